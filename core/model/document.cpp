@@ -1,0 +1,91 @@
+#include "model/document.h"
+
+#include <algorithm>
+
+namespace tessary {
+
+TessaryDocument::TessaryDocument() { ResetClassDefaults(); }
+
+void TessaryDocument::ResetClassDefaults() {
+    for (int i = 0; i < 4; ++i) {
+        ClassNames[i] = "Class " + std::to_string(i + 1);
+        ClassBackground[i] = 0xFFFFFF;
+        ClassText[i] = kDefaultClassText[i];
+    }
+    EmptyBackground = 0xFFFFFF;
+}
+
+const std::string& TessaryDocument::NoteText(int c, int r) const {
+    static const std::string empty;
+    if (c < 1 || c > kMaxCategories || r < 0) return empty;
+    const auto& list = CategoryNotes[c];
+    return static_cast<size_t>(r) < list.size() ? list[r].text : empty;
+}
+
+void EnsureOptionLine(TessaryDocument& doc, int c, int r) {
+    auto& lines = doc.OptionLines[c];
+    if (lines.size() <= static_cast<size_t>(r)) lines.resize(static_cast<size_t>(r) + 1);
+}
+
+std::string& OptionLine(TessaryDocument& doc, int c, int r) {
+    EnsureOptionLine(doc, c, r);
+    return doc.OptionLines[c][r];
+}
+
+bool HasTag(TessaryDocument& doc, int c, int r, std::string_view tag) {
+    return OptionLine(doc, c, r).find(tag) != std::string::npos;
+}
+
+void AddTag(TessaryDocument& doc, int c, int r, std::string_view tag) {
+    OptionLine(doc, c, r).append(tag);
+}
+
+void RemoveTag(TessaryDocument& doc, int c, int r, std::string_view tag, size_t payloadLength) {
+    auto& line = OptionLine(doc, c, r);
+    auto at = line.find(tag);
+    if (at != std::string::npos) line.erase(at, tag.size() + payloadLength);
+}
+
+std::string DisplayLine(std::string_view text, size_t maxLength, bool keepHigh,
+                        bool doubleAmpersands) {
+    std::string out;
+    out.reserve(std::min(text.size(), maxLength + 8));
+    for (char ch : text) {
+        auto b = static_cast<unsigned char>(ch);
+        if (ch == '&' && doubleAmpersands) {
+            out += "&&";
+        } else if (ch == '\r') {
+            out.push_back(static_cast<char>(182));
+        } else if (b >= ' ' && b <= '~') {
+            out.push_back(ch);
+        } else if (b >= 127 && keepHigh) {
+            out.push_back(ch);
+        }
+        // The result is cut anyway once its trimmed length exceeds maxLength.
+        if (!out.empty() && out.back() != ' ') {
+            auto first = out.find_first_not_of(' ');
+            if (out.size() - first > maxLength + 1) break;
+        }
+    }
+    auto first = out.find_first_not_of(' ');
+    if (first == std::string::npos) return {};
+    auto last = out.find_last_not_of(' ');
+    out = out.substr(first, last - first + 1);
+    if (out.size() > maxLength) out.resize(maxLength > 0 ? maxLength - 1 : 0);
+    return out;
+}
+
+void ClearCategoriesFrom(TessaryDocument& doc, int first) {
+    for (int c = std::max(first, 1); c <= kMaxCategories; ++c) {
+        doc.CategoryNotes[c].clear();
+        doc.OptionLines[c].clear();
+    }
+}
+
+int FindFreeCategory(const TessaryDocument& doc) {
+    for (int n = kMaxCategories; n >= 1; --n)
+        if (doc.InUse(n)) return n + 1 > kMaxCategories ? -1 : n + 1;
+    return 1;
+}
+
+} // namespace tessary

@@ -1,0 +1,85 @@
+// The in-memory document: 1000 categories of notes with their option lines.
+#pragma once
+
+#include "model/cellref.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tessary {
+
+// One entry of a tagged string list. Text is Windows-1252.
+struct Entry {
+    std::string text;
+    std::int32_t tag = 0;
+};
+
+using TaggedList = std::vector<Entry>;
+using StringList = std::vector<std::string>;
+
+constexpr std::int32_t kDefaultClassText[4] = {0x0000FF, 0x006000, 0x800000, 0x4080FF};
+
+struct TessaryDocument {
+    TessaryDocument();
+
+    // Indexed 1..1000; index 0 is never used. Entry 0 of a category is its name
+    // (tag: cached word total), entry r >= 1 the note of row r (tag: Find hits).
+    std::array<TaggedList, kMaxCategories + 1> CategoryNotes;
+    // Entry 0 is the category's own option line, entry r the option line of row r.
+    // May be shorter than CategoryNotes; EnsureOptionLine grows it.
+    std::array<StringList, kMaxCategories + 1> OptionLines;
+
+    StringList RowLabels;
+    std::int32_t ThumbtackCol = 0;
+    std::int32_t ThumbtackRow = 0;
+    std::array<std::string, 4> ClassNames;        // Class1..Class4
+    std::array<std::int32_t, 4> ClassBackground{}; // Class1Background..
+    std::array<std::int32_t, 4> ClassText{};       // Class1Text..
+    std::int32_t EmptyBackground = 0xFFFFFF;
+
+    std::string TYFileName;
+    bool DocumentChanged = false;
+
+    StringList BoilerplateList;
+    StringList KeywordList; // kept sorted
+    TaggedList BroadcasterList;
+    StringList History;
+    StringList DebugMessages;
+    StringList FoundLines; // kept sorted
+
+    bool InUse(int c) const { return c >= 1 && c <= kMaxCategories && !CategoryNotes[c].empty(); }
+    // Number of rows (entries after the name); 0 for a category not in use.
+    int RowCount(int c) const {
+        return CategoryNotes[c].empty() ? 0 : static_cast<int>(CategoryNotes[c].size()) - 1;
+    }
+    const std::string& Name(int c) const { return CategoryNotes[c][0].text; }
+    // Text of (c, r), or an empty string when the cell does not exist.
+    const std::string& NoteText(int c, int r) const;
+
+    void ResetClassDefaults();
+};
+
+// The option-line primitives: every accessor grows OptionLines[c] to row r first.
+void EnsureOptionLine(TessaryDocument& doc, int c, int r);
+std::string& OptionLine(TessaryDocument& doc, int c, int r);
+bool HasTag(TessaryDocument& doc, int c, int r, std::string_view tag);
+void AddTag(TessaryDocument& doc, int c, int r, std::string_view tag);
+void RemoveTag(TessaryDocument& doc, int c, int r, std::string_view tag, size_t payloadLength);
+
+// A note is rich text exactly when its first five characters are "{\rtf".
+inline bool IsRtf(std::string_view text) { return text.substr(0, 5) == "{\\rtf"; }
+
+// The one-line display form of a note or name for lists and menus.
+std::string DisplayLine(std::string_view text, size_t maxLength, bool keepHigh,
+                        bool doubleAmpersands);
+
+// Empties categories first..1000 (notes and option lines).
+void ClearCategoriesFrom(TessaryDocument& doc, int first);
+
+// Where appended material starts: one past the last category in use, or -1.
+int FindFreeCategory(const TessaryDocument& doc);
+
+} // namespace tessary

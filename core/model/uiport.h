@@ -1,0 +1,49 @@
+// What the core asks of a user interface. The window program implements it with
+// dialogs and the clipboard; tests script it. All strings here are UTF-8.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tessary {
+
+enum class Buttons { Ok, OkCancel, YesNo, YesNoCancel };
+enum class Answer { Ok, Cancel, Yes, No };
+
+struct FileDialogRequest {
+    std::string title;
+    std::string filter;      // e.g. "Tessary files (*.tyx)|*.tyx|All files (*)|*"
+    std::string initialPath; // folder or file
+    std::string defaultExtension;
+};
+
+class UiPort {
+public:
+    virtual ~UiPort() = default;
+
+    // A modal message with an OK button.
+    virtual void Message(std::string_view text) = 0;
+    // A modal question with a fixed button set.
+    virtual Answer Confirm(std::string_view text, Buttons buttons) = 0;
+    // An input box; nullopt when cancelled.
+    virtual std::optional<std::string> InputBox(std::string_view caption, std::string_view prompt,
+                                                std::string_view initial) = 0;
+    // A chooser over a list of texts; the chosen index or -1.
+    virtual int Choose(std::string_view caption, const std::vector<std::string>& items) = 0;
+    virtual std::optional<std::string> OpenFileDialog(const FileDialogRequest& request) = 0;
+    virtual std::optional<std::string> SaveFileDialog(const FileDialogRequest& request) = 0;
+
+    // Clipboard.
+    virtual bool ClipboardHasRtf() = 0;
+    virtual std::string ClipboardText() = 0;
+    virtual std::string ClipboardRtf() = 0;
+    virtual void SetClipboard(std::string_view text, std::string_view rtf) = 0;
+
+    // Status-like output: captions, progress, the busy cursor.
+    virtual void Status(std::string_view text) {}
+    virtual void SetBusy(bool busy) {}
+};
+
+} // namespace tessary
