@@ -1,1 +1,251 @@
-int main() { return 0; }
+// tessary-cli: the document core from the command line, for scripts, checks and
+// benchmarks. Messages go to standard error, results to standard output.
+#include "model/operations.h"
+#include "model/options.h"
+#include "model/session.h"
+#include "rtf/plain.h"
+#include "storage/tyx.h"
+#include "storage/write_document.h"
+#include "text/win1252.h"
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace tessary;
+
+namespace {
+
+// Prints messages to standard error; questions get their negative answer, since
+// nobody is there to answer them.
+class CliPort : public UiPort {
+public:
+    void Message(std::string_view text) override { Print(text); }
+    Answer Confirm(std::string_view text, Buttons buttons) override {
+        Print(text);
+        return buttons == Buttons::YesNo ? Answer::No : Answer::Cancel;
+    }
+    std::optional<std::string> InputBox(std::string_view, std::string_view,
+                                        std::string_view) override {
+        return std::nullopt;
+    }
+    int Choose(std::string_view, const std::vector<std::string>&) override { return -1; }
+    std::optional<std::string> OpenFileDialog(const FileDialogRequest&) override {
+        return std::nullopt;
+    }
+    std::optional<std::string> SaveFileDialog(const FileDialogRequest&) override {
+        return std::nullopt;
+    }
+    bool ClipboardHasRtf() override { return false; }
+    std::string ClipboardText() override { return {}; }
+    std::string ClipboardRtf() override { return {}; }
+    void SetClipboard(std::string_view, std::string_view) override {}
+
+private:
+    static void Print(std::string_view text) {
+        std::string out;
+        for (size_t i = 0; i < text.size(); ++i) {
+            if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
+            out.push_back(text[i]);
+        }
+        std::fprintf(stderr, "%s\n", out.c_str());
+    }
+};
+
+void JsonString(std::string& out, std::string_view win1252) {
+    std::string utf8 = text::Win1252ToUtf8(win1252);
+    out.push_back('"');
+    for (char ch : utf8) {
+        switch (ch) {
+        case '"':
+            out += "\\\"";
+            break;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        default:
+            if (static_cast<unsigned char>(ch) < 0x20) {
+                char buf[8];
+                std::snprintf(buf, sizeof buf, "\\u%04x", ch);
+                out += buf;
+            } else {
+                out.push_back(ch);
+            }
+        }
+    }
+    out.push_back('"');
+}
+
+bool FileExists(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0;
+}
+
+// Reads a document by its extension. False (with the message shown) on failure.
+bool ReadDocument(Session& session, const std::string& path) {
+    if (!FileExists(path)) {
+        session.ui.Message("Windows alleges:\r\n" + std::string(std::strerror(ENOENT)));
+        return false;
+    }
+    int status = kReadFailed;
+    if (OutputKindOf(path) == OutputKind::Tyx) status = ReadTyxFile(session, path, 1);
+    if (status != 0) {
+        session.ui.Message(path + " exists but couldn`t be read.");
+        return false;
+    }
+    session.doc.TYFileName = path;
+    return true;
+}
+
+int Dump(const std::string& path) {
+    CliPort port;
+    Session session(port);
+    if (!ReadDocument(session, path)) return 1;
+    TessaryDocument& doc = session.doc;
+    std::string out = "{\"tyVersion\":" + std::to_string(doc.TYVersion) + ",\"thumbtack\":[" +
+                      std::to_string(doc.ThumbtackCol) + "," + std::to_string(doc.ThumbtackRow) +
+                      "],\"rowLabels\":[";
+    for (size_t i = 0; i < doc.RowLabels.size(); ++i) {
+        if (i) out += ",";
+        JsonString(out, doc.RowLabels[i]);
+    }
+    out += "],\"classes\":[";
+    for (int i = 0; i < 4; ++i) {
+        if (i) out += ",";
+        out += "{\"name\":";
+        JsonString(out, doc.ClassNames[i]);
+        out += ",\"background\":" + std::to_string(doc.ClassBackground[i]) +
+               ",\"text\":" + std::to_string(doc.ClassText[i]) + "}";
+    }
+    out += "],\"emptyBackground\":" + std::to_string(doc.EmptyBackground) + ",\"categories\":[";
+    bool firstCategory = true;
+    for (int c = 1; c <= kMaxCategories; ++c) {
+        if (!doc.InUse(c)) continue;
+        if (!firstCategory) out += ",";
+        firstCategory = false;
+        out += "{\"number\":" + std::to_string(c) + ",\"name\":";
+        JsonString(out, doc.Name(c));
+        out += ",\"options\":";
+        JsonString(out, OptionLine(doc, c, 0));
+        out += ",\"notes\":[";
+        for (int r = 1; r <= doc.RowCount(c); ++r) {
+            if (r > 1) out += ",";
+            out += "{\"row\":" + std::to_string(r) + ",\"text\":";
+            JsonString(out, doc.CategoryNotes[c][r].text);
+            out += ",\"options\":";
+            JsonString(out, OptionLine(doc, c, r));
+            out += "}";
+        }
+        out += "]}";
+        if (out.size() > (1u << 20)) {
+            std::fwrite(out.data(), 1, out.size(), stdout);
+            out.clear();
+        }
+    }
+    out += "]}\n";
+    std::fwrite(out.data(), 1, out.size(), stdout);
+    return std::fflush(stdout) == 0 ? 0 : 1;
+}
+
+int Convert(const std::string& in, const std::string& out, bool outbox, int classNumber) {
+    CliPort port;
+    Session session(port);
+    if (!ReadDocument(session, in)) return 1;
+    const OutputKind kind = OutputKindOf(out);
+    if (kind == OutputKind::Rtf || kind == OutputKind::Exploded) {
+        port.Message("This kind of output is not supported yet: " + out);
+        return 1;
+    }
+    return WriteDocument(session, out, outbox, classNumber) ? 0 : 1;
+}
+
+int Plain(const char* path) {
+    std::string bytes;
+    if (path) {
+        std::ifstream in(path, std::ios::binary);
+        if (!in) {
+            std::fprintf(stderr, "Couldn`t read %s\n", path);
+            return 1;
+        }
+        bytes.assign(std::istreambuf_iterator<char>(in), {});
+    } else {
+        bytes.assign(std::istreambuf_iterator<char>(std::cin), {});
+    }
+    std::string text;
+    if (IsRtf(bytes))
+        text = rtf::PlainTextUtf8(bytes);
+    else
+        text = text::Win1252ToUtf8(bytes);
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    return std::fflush(stdout) == 0 ? 0 : 1;
+}
+
+int Check(const std::string& path) {
+    CliPort port;
+    // The document is not freed at exit: this times the reader alone.
+    auto* session = new Session(port);
+    if (!ReadDocument(*session, path)) return 1;
+    long categories = 0, notes = 0;
+    for (int c = 1; c <= kMaxCategories; ++c)
+        if (session->doc.InUse(c)) {
+            ++categories;
+            notes += session->doc.RowCount(c);
+        }
+    struct stat st {};
+    ::stat(path.c_str(), &st);
+    std::printf("%ld categories, %ld notes, %lld bytes\n", categories, notes,
+                static_cast<long long>(st.st_size));
+    std::fflush(stdout);
+    _exit(0);
+}
+
+int Usage() {
+    std::fprintf(stderr, "usage:\n"
+                         "  tessary-cli dump PATH\n"
+                         "  tessary-cli convert IN OUT [--outbox | --class N]\n"
+                         "  tessary-cli plain [FILE]\n"
+                         "  tessary-cli check PATH\n");
+    return 1;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) return Usage();
+    std::string cmd = argv[1];
+    if (cmd == "dump" && argc == 3) return Dump(argv[2]);
+    if (cmd == "check" && argc == 3) return Check(argv[2]);
+    if (cmd == "plain" && argc <= 3) return Plain(argc == 3 ? argv[2] : nullptr);
+    if (cmd == "convert" && argc >= 4) {
+        bool outbox = false;
+        int classNumber = -1;
+        for (int i = 4; i < argc; ++i) {
+            std::string opt = argv[i];
+            if (opt == "--outbox") {
+                outbox = true;
+            } else if (opt == "--class" && i + 1 < argc) {
+                classNumber = std::atoi(argv[++i]);
+                if (classNumber < 1 || classNumber > 4) return Usage();
+            } else {
+                return Usage();
+            }
+        }
+        if (outbox && classNumber > 0) return Usage();
+        return Convert(argv[2], argv[3], outbox, classNumber);
+    }
+    return Usage();
+}

@@ -17,7 +17,9 @@ constexpr CellRef MakeCellRef(int category, int row) {
 constexpr int CellCategory(CellRef ref) {
     return static_cast<int>(static_cast<std::uint32_t>(ref) >> 16);
 }
-constexpr int CellRow(CellRef ref) { return static_cast<int>(static_cast<std::uint32_t>(ref) & 0xFFFFu); }
+constexpr int CellRow(CellRef ref) {
+    return static_cast<int>(static_cast<std::uint32_t>(ref) & 0xFFFFu);
+}
 
 struct Cell {
     int category = 1;

@@ -4,7 +4,9 @@
 
 namespace tessary {
 
-TessaryDocument::TessaryDocument() { ResetClassDefaults(); }
+TessaryDocument::TessaryDocument() {
+    ResetClassDefaults();
+}
 
 void TessaryDocument::ResetClassDefaults() {
     for (int i = 0; i < 4; ++i) {

@@ -35,11 +35,14 @@ struct TessaryDocument {
     StringList RowLabels;
     std::int32_t ThumbtackCol = 0;
     std::int32_t ThumbtackRow = 0;
-    std::array<std::string, 4> ClassNames;        // Class1..Class4
+    std::array<std::string, 4> ClassNames;         // Class1..Class4
     std::array<std::int32_t, 4> ClassBackground{}; // Class1Background..
     std::array<std::int32_t, 4> ClassText{};       // Class1Text..
     std::int32_t EmptyBackground = 0xFFFFFF;
 
+    // The format version the last read header declared (0 when it declared none).
+    std::int32_t TYVersion = 201;
+    // Path of the open document in the file system's own encoding; empty when untitled.
     std::string TYFileName;
     bool DocumentChanged = false;
 
@@ -55,7 +58,8 @@ struct TessaryDocument {
     int RowCount(int c) const {
         return CategoryNotes[c].empty() ? 0 : static_cast<int>(CategoryNotes[c].size()) - 1;
     }
-    const std::string& Name(int c) const { return CategoryNotes[c][0].text; }
+    // The category's name; empty for a category not in use.
+    const std::string& Name(int c) const { return NoteText(c, 0); }
     // Text of (c, r), or an empty string when the cell does not exist.
     const std::string& NoteText(int c, int r) const;
 
@@ -70,7 +74,9 @@ void AddTag(TessaryDocument& doc, int c, int r, std::string_view tag);
 void RemoveTag(TessaryDocument& doc, int c, int r, std::string_view tag, size_t payloadLength);
 
 // A note is rich text exactly when its first five characters are "{\rtf".
-inline bool IsRtf(std::string_view text) { return text.substr(0, 5) == "{\\rtf"; }
+inline bool IsRtf(std::string_view text) {
+    return text.substr(0, 5) == "{\\rtf";
+}
 
 // The one-line display form of a note or name for lists and menus.
 std::string DisplayLine(std::string_view text, size_t maxLength, bool keepHigh,

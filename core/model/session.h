@@ -54,6 +54,8 @@ struct Session {
     Settings settings;
     UiPort& ui;
     EditorPort* editor = nullptr;
+    // The writer's failure flag: 0 ok, 1 a write failed, 2 a save dialog was cancelled.
+    int SaveFailed = 0;
 
     // Millisecond tick counter, truncated to 32 bits. Replaceable in tests.
     std::function<std::uint32_t()> tickCount;
@@ -61,11 +63,15 @@ struct Session {
     // Hooks the window program and later layers fill in; each may be empty.
     std::function<void()> repaintGrid;
     std::function<void()> updateCounts;
+    std::function<void()> refillNavigators;          // rebuild the navigator lists
     std::function<void(int)> recomputeCategoryTotal; // cached word total of a category
-    std::function<void()> coEditorRepair;         // keeps the co-editor on its note
-    std::function<void()> saveNow;                // save to TYFileName at once
-    std::function<void()> saveAs;                 // the "Save As" command
+    std::function<void()> coEditorRepair;            // keeps the co-editor on its note
+    std::function<void()> saveNow;                   // save to TYFileName at once
+    std::function<void()> saveAs;                    // the "Save As" command
     std::function<void(const std::string&)> setLastUsedCategory;
+    // Shows a list of lines in a window of its own (editable or not).
+    std::function<void(const std::string& title, const StringList& lines, bool editable)>
+        showTextList;
 
     std::uint32_t Ticks() const;
     int LastColumn() const { return view.LastColumn(); }

@@ -1,0 +1,54 @@
+// The small shared operations that nearly every command calls.
+#pragma once
+
+#include "model/session.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tessary {
+
+// The plain text of any note (Windows-1252): rich text is converted, plain text is
+// returned as it is. maxChars > 0 cuts the result.
+std::string MakePlain(std::string_view text, std::size_t maxChars = 0);
+// How often MakePlain ran (shown in the debug messages).
+std::uint64_t MakePlainCallCount();
+
+// Records a change of the document and applies the autosave mode.
+void MarkDocumentChanged(Session& session);
+
+// An entry of a navigator list: a sort key or a blank, and its integer tag.
+struct ListEntry {
+    std::string text;
+    std::int32_t tag = 0;
+    friend bool operator==(const ListEntry&, const ListEntry&) = default;
+};
+
+// The grid navigator's entries for the GridChooser filter in session.view.
+std::vector<ListEntry> RefillGridBox(Session& session);
+// Whether cell (c, r) passes GridChooser filter `index`.
+bool PassesGridFilter(Session& session, int index, int c, int r);
+
+// The editor navigator's entries for the EditorChooser selection; empty for the
+// scratchpad (index 6), which shows the scratchpad editor instead of a list.
+std::vector<ListEntry> RefillEditorBox(Session& session);
+
+void RebuildBroadcasterList(Session& session);
+
+// Puts a text at the top of the named category, creating the category when needed.
+bool AddNoteToCategory(Session& session, std::string_view name, std::string_view text);
+
+// Replaces every note and name by its plain text, except linked notes. Asks first;
+// false when the user declined.
+bool PlaintextifyTessary(Session& session);
+
+// Sizes the grid after a read: `lastCategory` is the last category read (0 = none).
+void SizeGridAfterRead(Session& session, int lastCategory);
+
+// Case-insensitive order of list-box sorting over Windows-1252 text.
+bool ListTextLess(std::string_view a, std::string_view b);
+
+} // namespace tessary

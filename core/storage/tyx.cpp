@@ -1,0 +1,537 @@
+#include "storage/tyx.h"
+
+#include "model/operations.h"
+#include "model/options.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace tessary {
+
+namespace {
+
+constexpr std::string_view kMarker = "~end~";
+
+bool IsBlank(char ch) {
+    return ch == ' ' || ch == '\t' || ch == '\r' || ch == '\n';
+}
+
+bool ContainsMarker(std::string_view line) {
+    const char* p = line.data();
+    const char* end = p + line.size();
+    while (end - p >= 5) {
+        p = static_cast<const char*>(std::memchr(p, '~', static_cast<size_t>(end - p) - 4));
+        if (!p) return false;
+        if (std::memcmp(p, kMarker.data(), 5) == 0) return true;
+        ++p;
+    }
+    return false;
+}
+
+// A text line that is not the last of its record: trailing blanks and control
+// characters go, a lone CR inside becomes CR LF.
+void AppendInnerLine(std::string& text, std::string_view line) {
+    size_t n = line.size();
+    while (n > 0 && static_cast<unsigned char>(line[n - 1]) <= ' ')
+        --n;
+    line = line.substr(0, n);
+    size_t from = 0;
+    for (size_t cr; (cr = line.find('\r', from)) != std::string_view::npos; from = cr + 1) {
+        text.append(line.substr(from, cr - from));
+        text.append("\r\n");
+    }
+    text.append(line.substr(from));
+    text.append("\r\n");
+}
+
+std::string Lower(std::string_view s) {
+    std::string out(s);
+    for (auto& ch : out)
+        if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch + 32);
+    return out;
+}
+
+} // namespace
+
+// ---- records ---------------------------------------------------------------
+
+bool RecordReader::AtEnd() {
+    while (pos_ < data_.size() && IsBlank(data_[pos_]))
+        ++pos_;
+    return pos_ >= data_.size();
+}
+
+bool RecordReader::ReadInt(std::int32_t& value) {
+    while (pos_ < data_.size() && IsBlank(data_[pos_]))
+        ++pos_;
+    size_t start = pos_;
+    while (pos_ < data_.size() && !IsBlank(data_[pos_]))
+        ++pos_;
+    std::string_view token = data_.substr(start, pos_ - start);
+    if (token.empty()) return false;
+    size_t i = 0;
+    bool negative = false;
+    if (token[0] == '-' || token[0] == '+') {
+        negative = token[0] == '-';
+        i = 1;
+    }
+    if (i == token.size()) return false;
+    std::int64_t v = 0;
+    for (; i < token.size(); ++i) {
+        if (token[i] < '0' || token[i] > '9') return false;
+        v = v * 10 + (token[i] - '0');
+        if (v > 2147483648LL) return false;
+    }
+    if (negative) v = -v;
+    if (v > 2147483647LL) return false;
+    value = static_cast<std::int32_t>(v);
+    return true;
+}
+
+std::string_view RecordReader::ReadLine() {
+    const char* base = data_.data();
+    const void* nl = std::memchr(base + pos_, '\n', data_.size() - pos_);
+    size_t end = nl ? static_cast<size_t>(static_cast<const char*>(nl) - base) : data_.size();
+    std::string_view line = data_.substr(pos_, end - pos_);
+    pos_ = nl ? end + 1 : end;
+    if (nl && !line.empty() && line.back() == '\r') line.remove_suffix(1);
+    return line;
+}
+
+int RecordReader::Read(NoteRecord& record) {
+    record.text.clear();
+    record.options.clear();
+    if (pos_ >= data_.size() || !ReadInt(record.n1)) return kReadFailed;
+    if (pos_ >= data_.size() || !ReadInt(record.n2)) return kReadFailed;
+    if (pos_ >= data_.size()) return kReadFailed;
+    std::string_view rest = ReadLine();
+    while (!rest.empty() && rest.front() == ' ')
+        rest.remove_prefix(1);
+    record.options.assign(rest);
+    if (pos_ >= data_.size()) return kReadFailed;
+
+    // The record's text runs up to the first line holding the marker. When every line
+    // before it is already in the form the reader produces (CR LF endings, nothing to
+    // trim, no lone CR), the bytes are taken in one piece.
+    const size_t textStart = pos_;
+    int status = 0;
+    bool clean = true;
+    size_t lineStart = pos_;
+    std::string_view line = ReadLine();
+    while (!ContainsMarker(line)) {
+        if (clean) {
+            const bool crlf = line.data() + line.size() < data_.data() + data_.size() &&
+                              line.data()[line.size()] == '\r';
+            const bool trimmed = line.empty() || static_cast<unsigned char>(line.back()) > ' ';
+            if (!crlf || !trimmed || std::memchr(line.data(), '\r', line.size())) {
+                clean = false;
+                record.text.assign(data_.substr(textStart, lineStart - textStart));
+            }
+        }
+        if (!clean) AppendInnerLine(record.text, line);
+        if (pos_ >= data_.size()) {
+            lineStart = pos_;
+            line = kMarker;
+            status = kReadFailed;
+            break;
+        }
+        lineStart = pos_;
+        line = ReadLine();
+    }
+    if (clean) record.text.assign(data_.substr(textStart, lineStart - textStart));
+    record.text.append(line.substr(0, line.size() - 5));
+    return status;
+}
+
+// ---- header ----------------------------------------------------------------
+
+HeaderValues::HeaderValues(std::string_view text) {
+    size_t pos = 0;
+    while (pos < text.size()) {
+        size_t nl = text.find('\n', pos);
+        std::string_view line = text.substr(pos, nl == std::string_view::npos ? nl : nl - pos);
+        pos = nl == std::string_view::npos ? text.size() : nl + 1;
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        size_t eq = line.find('=');
+        if (eq == std::string_view::npos) continue;
+        entries_.emplace_back(Lower(line.substr(0, eq)), std::string(line.substr(eq + 1)));
+    }
+    // Stable, so that of two lines with the same key the first stays first.
+    std::stable_sort(entries_.begin(), entries_.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+}
+
+bool HeaderValues::Has(std::string_view key) const {
+    std::string k = Lower(key);
+    auto it = std::lower_bound(entries_.begin(), entries_.end(), k,
+                               [](const auto& e, const std::string& x) { return e.first < x; });
+    return it != entries_.end() && it->first == k;
+}
+
+std::string HeaderValues::Get(std::string_view key) const {
+    std::string k = Lower(key);
+    auto it = std::lower_bound(entries_.begin(), entries_.end(), k,
+                               [](const auto& e, const std::string& x) { return e.first < x; });
+    return it != entries_.end() && it->first == k ? it->second : std::string();
+}
+
+std::int32_t HeaderValues::GetInt(std::string_view key) const {
+    return ParseLeadingInt(Get(key));
+}
+
+HeaderInfo ApplyTyxHeader(TessaryDocument& doc, std::string_view headerText) {
+    HeaderValues values(headerText);
+    HeaderInfo info;
+    info.catCount = values.GetInt("CatCount");
+    info.version = values.GetInt("TYVersion");
+    doc.TYVersion = info.version;
+    doc.ThumbtackCol = values.GetInt("ThumbtackCol");
+    doc.ThumbtackRow = values.GetInt("ThumbtackRow");
+    // A label labels a row, and there are at most 65535 rows: a larger count is damage.
+    const std::int32_t labels = std::clamp<std::int32_t>(values.GetInt("LabelCount"), 0, kMaxRows);
+    for (std::int32_t k = 0; k < labels; ++k)
+        doc.RowLabels.push_back(values.Get("Label" + std::to_string(k)));
+    for (int i = 0; i < 4; ++i) {
+        std::string name = values.Get("Class" + std::to_string(i + 1));
+        if (!name.empty()) doc.ClassNames[i] = name;
+    }
+    if (values.Get("Class1Background") != values.Get("Class1Text")) {
+        for (int i = 0; i < 4; ++i) {
+            std::string n = "Class" + std::to_string(i + 1);
+            doc.ClassBackground[i] = values.GetInt(n + "Background");
+            doc.ClassText[i] = values.GetInt(n + "Text");
+        }
+        doc.EmptyBackground = values.GetInt("EmptyBackground");
+    }
+    return info;
+}
+
+std::string FormatVersion(std::int32_t version) {
+    std::int64_t v = version;
+    bool negative = v < 0;
+    if (negative) v = -v;
+    std::string whole = std::to_string(v / 100);
+    for (int i = static_cast<int>(whole.size()) - 3; i > 0; i -= 3)
+        whole.insert(i, ",");
+    std::string frac = std::to_string(v % 100);
+    if (frac.size() < 2) frac.insert(0, "0");
+    return (negative ? "-" : "") + whole + "." + frac;
+}
+
+// ---- reading a document ------------------------------------------------------
+
+namespace {
+
+// What an append must put back when it fails.
+struct AppendUndo {
+    size_t rowLabels = 0;
+    std::int32_t thumbtackCol = 0;
+    std::int32_t thumbtackRow = 0;
+    std::array<std::string, 4> classNames;
+    std::array<std::int32_t, 4> classBackground{}, classText{};
+    std::int32_t emptyBackground = 0;
+    std::vector<std::pair<int, std::pair<TaggedList, StringList>>> replaced;
+};
+
+int ReadRecords(Session& session, std::string_view data, int first,
+                const std::function<void(size_t)>& consumed, int& lastCategory, AppendUndo& undo) {
+    TessaryDocument& doc = session.doc;
+    RecordReader reader(data);
+    NoteRecord record;
+    if (reader.Read(record) != 0) return kReadFailed;
+    if (record.n1 + static_cast<std::int64_t>(record.n2) != 0) {
+        session.ui.Message("This is a Tessary Jumbleton 1.0 file!\r\nI can`t read it.");
+        return kReadFailed;
+    }
+    HeaderInfo header = ApplyTyxHeader(doc, record.text);
+    std::int64_t capacity = header.catCount;
+    if (first > 1)
+        for (int c = 1; c <= kMaxCategories; ++c)
+            capacity += doc.InUse(c) ? 1 : 0;
+    if (capacity > kMaxCategories) {
+        if (first > 1)
+            session.ui.Message("You need to remove " + std::to_string(capacity - kMaxCategories) +
+                               " categories from the current file\r\nto add this tessary to it.");
+        else
+            session.ui.Message("This file seems to be damaged.  It claims to have\r\n" +
+                               std::to_string(capacity) + " categories when only 1-" +
+                               std::to_string(kMaxCategories) + " can be created.");
+        return kReadFailed;
+    }
+    int k = first - 1;
+    lastCategory = k;
+    if (header.version >= 202) {
+        session.ui.Message("This file is in Jumbleton format " + FormatVersion(header.version) +
+                           ".  I can`t read it.");
+        return kReadFailed;
+    }
+    if (header.catCount == 0) return 0;
+
+    // Consumed input is reported every few megabytes so that a mapped file can be
+    // released as it is read.
+    constexpr size_t kReportEvery = 16u << 20;
+    size_t nextReport = kReportEvery;
+    while (!reader.AtEnd()) {
+        if (reader.Read(record) != 0) return kReadFailed;
+        if (record.n2 == 1 && record.options.find(tags::Bookmark) == std::string::npos)
+            record.options.append(tags::Bookmark);
+        if (record.n1 == 1) {
+            // More categories than there is room for, or a note before the first
+            // category: the file is damaged.
+            if (k >= kMaxCategories) return kReadFailed;
+            ++k;
+            lastCategory = k;
+            if (first > 1 && doc.InUse(k))
+                undo.replaced.push_back(
+                    {k, {std::move(doc.CategoryNotes[k]), std::move(doc.OptionLines[k])}});
+            doc.CategoryNotes[k].clear();
+            doc.OptionLines[k].clear();
+        } else if (k < first) {
+            return kReadFailed;
+        }
+        auto& notes = doc.CategoryNotes[k];
+        if (notes.size() > static_cast<size_t>(kMaxRows)) return kReadFailed;
+        notes.push_back({std::move(record.text), 0});
+        doc.OptionLines[k].push_back(std::move(record.options));
+        record.text = std::string();
+        record.options = std::string();
+        if (consumed && reader.position() >= nextReport) {
+            consumed(reader.position());
+            nextReport = reader.position() + kReportEvery;
+        }
+    }
+    return 0;
+}
+
+int ReadTyx(Session& session, std::string_view data, bool opened, int first,
+            const std::function<void(size_t)>& consumed) {
+    TessaryDocument& doc = session.doc;
+    if (first < 1) first = 1;
+    if (first == 1) {
+        ClearCategoriesFrom(doc, 1);
+        doc.RowLabels.clear();
+    }
+    AppendUndo undo;
+    undo.rowLabels = doc.RowLabels.size();
+    undo.thumbtackCol = doc.ThumbtackCol;
+    undo.thumbtackRow = doc.ThumbtackRow;
+    undo.classNames = doc.ClassNames;
+    undo.classBackground = doc.ClassBackground;
+    undo.classText = doc.ClassText;
+    undo.emptyBackground = doc.EmptyBackground;
+
+    int lastCategory = 0;
+    int status = opened && first <= kMaxCategories
+                     ? ReadRecords(session, data, first, consumed, lastCategory, undo)
+                     : kReadFailed;
+    const bool empty = status == 0 && lastCategory < first;
+    if (status != 0 && first > 1) {
+        // A failed append leaves the document as it was.
+        for (int c = first; c <= std::min(lastCategory, kMaxCategories); ++c) {
+            doc.CategoryNotes[c].clear();
+            doc.OptionLines[c].clear();
+        }
+        for (auto& [c, lists] : undo.replaced) {
+            doc.CategoryNotes[c] = std::move(lists.first);
+            doc.OptionLines[c] = std::move(lists.second);
+        }
+        doc.RowLabels.resize(undo.rowLabels);
+        doc.ThumbtackCol = undo.thumbtackCol;
+        doc.ThumbtackRow = undo.thumbtackRow;
+        doc.ClassNames = undo.classNames;
+        doc.ClassBackground = undo.classBackground;
+        doc.ClassText = undo.classText;
+        doc.EmptyBackground = undo.emptyBackground;
+    } else if (first == 1 && (status != 0 || empty)) {
+        ClearCategoriesFrom(doc, 1);
+        doc.RowLabels.clear();
+        session.view.GridColCount = 99;
+        session.view.GridRowCount = 99;
+    } else if (status == 0 && !empty) {
+        const int cols = session.view.GridColCount, rows = session.view.GridRowCount;
+        SizeGridAfterRead(session, lastCategory);
+        if (first > 1) {
+            session.view.GridColCount = std::max(cols, session.view.GridColCount);
+            session.view.GridRowCount = std::max(rows, session.view.GridRowCount);
+        }
+    }
+    if (session.repaintGrid) session.repaintGrid();
+    return status;
+}
+
+} // namespace
+
+int ReadTyxBytes(Session& session, std::string_view data, int first) {
+    return ReadTyx(session, data, true, first, nullptr);
+}
+
+int ReadTyxFile(Session& session, const std::string& path, int first) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return ReadTyx(session, {}, false, first, nullptr);
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return ReadTyx(session, {}, false, first, nullptr);
+    }
+    const size_t size = static_cast<size_t>(st.st_size);
+    if (size == 0) {
+        ::close(fd);
+        return ReadTyx(session, {}, true, first, nullptr);
+    }
+    void* map = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+    if (map == MAP_FAILED) {
+        // Fall back to reading the whole file.
+        std::string bytes(size, '\0');
+        size_t got = 0;
+        while (got < size) {
+            ssize_t n = ::pread(fd, bytes.data() + got, size - got, static_cast<off_t>(got));
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) break;
+            got += static_cast<size_t>(n);
+        }
+        ::close(fd);
+        bytes.resize(got);
+        return ReadTyx(session, bytes, true, first, nullptr);
+    }
+    ::close(fd);
+    ::madvise(map, size, MADV_SEQUENTIAL);
+    // Pages already parsed are handed back, so a large file never sits in memory twice.
+    const long page = ::sysconf(_SC_PAGESIZE);
+    size_t released = 0;
+    auto consumed = [&](size_t upTo) {
+        size_t end = upTo / static_cast<size_t>(page) * static_cast<size_t>(page);
+        if (end > released) {
+            ::madvise(static_cast<char*>(map) + released, end - released, MADV_DONTNEED);
+            released = end;
+        }
+    };
+    int status = ReadTyx(session, std::string_view(static_cast<const char*>(map), size), true,
+                         first, consumed);
+    ::munmap(map, size);
+    return status;
+}
+
+// ---- writing -----------------------------------------------------------------
+
+std::string TyxHeaderText(const TessaryDocument& doc, int categoryCount) {
+    std::string h = "0 0\r\n";
+    auto line = [&](std::string_view key, const std::string& value) {
+        h.append(key).append("=").append(value).append("\r\n");
+    };
+    line("CatCount", std::to_string(categoryCount));
+    line("TYVersion", std::to_string(kTyxVersion));
+    line("ThumbtackCol", std::to_string(doc.ThumbtackCol));
+    line("ThumbtackRow", std::to_string(doc.ThumbtackRow));
+    line("LabelCount", std::to_string(doc.RowLabels.size()));
+    for (size_t k = 0; k < doc.RowLabels.size(); ++k) {
+        // A label is one line of the header.
+        std::string label = doc.RowLabels[k];
+        label.erase(std::remove_if(label.begin(), label.end(),
+                                   [](char ch) { return ch == '\r' || ch == '\n'; }),
+                    label.end());
+        line("Label" + std::to_string(k), label);
+    }
+    for (int i = 0; i < 4; ++i)
+        line("Class" + std::to_string(i + 1), doc.ClassNames[i]);
+    for (int i = 0; i < 4; ++i) {
+        line("Class" + std::to_string(i + 1) + "Background",
+             std::to_string(doc.ClassBackground[i]));
+        line("Class" + std::to_string(i + 1) + "Text", std::to_string(doc.ClassText[i]));
+    }
+    line("EmptyBackground", std::to_string(doc.EmptyBackground));
+    h.append("~end~\r\n");
+    return h;
+}
+
+void WriteTyxHeader(OutputFile& out, const TessaryDocument& doc, int categoryCount) {
+    out.Write(TyxHeaderText(doc, categoryCount));
+}
+
+namespace {
+
+// Removes what a record cannot hold: the marker (repeatedly, since removing one can
+// join the pieces of another) and Ctrl-Z. True when the text changed.
+bool CleanRecordText(std::string& text) {
+    if (text.find(kMarker) == std::string::npos && text.find('\x1a') == std::string::npos)
+        return false;
+    text.erase(std::remove(text.begin(), text.end(), '\x1a'), text.end());
+    for (size_t at; (at = text.find(kMarker)) != std::string::npos;)
+        text.erase(at, kMarker.size());
+    return true;
+}
+
+// Writes a linked note's text to its file as text lines; false with errno on failure.
+bool WriteLinkedFile(const std::string& path, std::string_view content, int& err) {
+    std::string bytes;
+    bytes.reserve(content.size() + 2);
+    for (size_t i = 0; i < content.size(); ++i) {
+        char ch = content[i];
+        if (ch == '\r') {
+            bytes.append("\r\n");
+            if (i + 1 < content.size() && content[i + 1] == '\n') ++i;
+        } else if (ch == '\n') {
+            bytes.append("\r\n");
+        } else {
+            bytes.push_back(ch);
+        }
+    }
+    if (!bytes.empty() && (bytes.size() < 2 || bytes.compare(bytes.size() - 2, 2, "\r\n") != 0))
+        bytes.append("\r\n");
+    OutputFile file;
+    if (file.Open(path)) file.Write(bytes);
+    bool ok = file.Close(false);
+    err = file.error();
+    return ok;
+}
+
+} // namespace
+
+void WriteTyxRecord(OutputFile& out, Session& session, int c, int r,
+                    std::vector<std::string>& linkProblems) {
+    TessaryDocument& doc = session.doc;
+    std::string& stored = doc.CategoryNotes[c][r].text;
+    std::string linkedPath;
+    const std::string* text = &stored;
+    if (r > 0 && IsLinked(doc, c, r)) {
+        size_t mark = stored.find('\x01');
+        linkedPath = stored.substr(0, mark);
+        if (IsLinkedUnsaved(doc, c, r)) {
+            // Only a note whose file was loaded has content to write back.
+            if (mark != std::string::npos) {
+                int err = 0;
+                if (!WriteLinkedFile(linkedPath, std::string_view(stored).substr(mark + 1), err)) {
+                    linkProblems.push_back(doc.Name(c) + ":" + std::to_string(r) + "\r\n\"" +
+                                           linkedPath + "\"\r\n\t" + ErrnoText(err));
+                }
+            }
+            ClearLinkedUnsaved(doc, c, r);
+        }
+        CleanRecordText(linkedPath);
+        text = &linkedPath;
+    } else {
+        CleanRecordText(stored);
+    }
+    std::string head = r == 0 ? "1 0 " : "0 0 ";
+    const std::string& options = OptionLine(doc, c, r);
+    if (options.find_first_of("\r\n") == std::string::npos) {
+        head.append(options);
+    } else {
+        // An option line is the rest of one line: a line break would split the record.
+        for (char ch : options)
+            if (ch != '\r' && ch != '\n') head.push_back(ch);
+    }
+    head.append("\r\n");
+    out.Write(head);
+    if (r == 0 && text->empty())
+        out.Write("Untitled " + std::to_string(c));
+    else
+        out.Write(*text);
+    out.Write("~end~\r\n");
+}
+
+} // namespace tessary

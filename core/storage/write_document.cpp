@@ -1,0 +1,161 @@
+#include "storage/write_document.h"
+
+#include "model/operations.h"
+#include "model/options.h"
+#include "storage/output.h"
+#include "storage/tyx.h"
+
+#include <algorithm>
+
+namespace tessary {
+
+OutputKind OutputKindOf(std::string_view path) {
+    std::string ext(path.size() >= 4 ? path.substr(path.size() - 4) : std::string_view());
+    for (auto& ch : ext)
+        if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch + 32);
+    if (ext == ".tyx") return OutputKind::Tyx;
+    if (ext == ".rtf") return OutputKind::Rtf;
+    if (ext == ".tye") return OutputKind::Exploded;
+    return OutputKind::Text;
+}
+
+std::string NoteContent(const TessaryDocument& doc, int c, int r) {
+    const std::string& text = doc.NoteText(c, r);
+    if (r > 0) {
+        auto mark = text.find('\x01');
+        if (mark != std::string::npos) {
+            // Linked notes hold the path, code 1, then the file's text.
+            auto& lines = doc.OptionLines[c];
+            if (static_cast<size_t>(r) < lines.size() &&
+                lines[r].find(tags::Linked) != std::string::npos)
+                return text.substr(mark + 1);
+        }
+    }
+    return text;
+}
+
+namespace {
+
+struct Writer {
+    Session& session;
+    OutputKind kind;
+    OutputFile out;
+    std::vector<std::string> linkProblems;
+
+    void WriteCell(int c, int r) {
+        TessaryDocument& doc = session.doc;
+        switch (kind) {
+        case OutputKind::Tyx:
+            WriteTyxRecord(out, session, c, r, linkProblems);
+            break;
+        case OutputKind::Text: {
+            std::string text = MakePlain(NoteContent(doc, c, r));
+            if (r == 0 && text.empty()) text = "Untitled " + std::to_string(c);
+            if (r == 0) out.Write("Category: ");
+            if (IsBookmarked(doc, c, r)) out.Write("Bookmark: ");
+            out.Write(text);
+            out.Write("\r\n\r\n\r\n");
+            break;
+        }
+        default:
+            break;
+        }
+    }
+};
+
+} // namespace
+
+bool WriteDocument(Session& session, const std::string& target, bool outbox, int classNumber) {
+    TessaryDocument& doc = session.doc;
+    const int last = std::min(session.LastColumn(), kMaxCategories);
+
+    // Trailing empty entries are not kept.
+    for (int c = 1; c <= last; ++c) {
+        auto& notes = doc.CategoryNotes[c];
+        while (!notes.empty() && notes.back().text.empty())
+            notes.pop_back();
+    }
+    if (session.view.EditorChooserIndex == 5 && session.refillNavigators)
+        session.refillNavigators();
+    const bool classSelected = classNumber >= 1 && classNumber <= 4;
+    std::string pseudoName = classSelected ? doc.ClassNames[classNumber - 1] : "Outboxed Notes";
+    if (session.repaintGrid) session.repaintGrid();
+
+    Writer w{session, OutputKindOf(target), {}, {}};
+    session.SaveFailed = 0;
+    w.out.onFailure = [&](int err) {
+        session.ui.Message("Save failed. Windows alleges:\r\n\"" + ErrnoText(err) + "\"");
+        ++session.SaveFailed;
+    };
+    w.out.Open(target);
+
+    int categoryCount = 0;
+    std::vector<CellRef> selection;
+    if (classSelected) {
+        categoryCount = 1;
+        for (int c = 1; c <= last; ++c)
+            for (int r = 1; r <= doc.RowCount(c); ++r)
+                if (GetNoteClass(doc, c, r) == classNumber) selection.push_back(MakeCellRef(c, r));
+    } else if (outbox) {
+        for (int c = 1; c <= last; ++c) {
+            if (!doc.InUse(c)) continue;
+            if (IsOutboxed(doc, c, 0)) {
+                ++categoryCount;
+                continue;
+            }
+            for (int r = 1; r <= doc.RowCount(c); ++r)
+                if (IsOutboxed(doc, c, r)) selection.push_back(MakeCellRef(c, r));
+        }
+        if (!selection.empty()) ++categoryCount;
+    } else {
+        for (int c = 1; c <= last; ++c)
+            categoryCount += doc.InUse(c) ? 1 : 0;
+    }
+
+    if (w.kind == OutputKind::Tyx) WriteTyxHeader(w.out, doc, categoryCount);
+    session.ui.SetBusy(true);
+
+    // Every entry of every category must be written; a category the grid does not
+    // reach counts too, so that a whole save never drops it silently.
+    const bool whole = !outbox && !classSelected;
+    std::int64_t expected = 0;
+    if (whole)
+        for (int c = 1; c <= kMaxCategories; ++c)
+            expected += doc.CategoryNotes[c].size();
+
+    if (!classSelected) {
+        for (int c = 1; c <= last && session.SaveFailed == 0; ++c) {
+            if (!doc.InUse(c) || (outbox && !IsOutboxed(doc, c, 0))) continue;
+            const int rows = static_cast<int>(doc.CategoryNotes[c].size());
+            for (int r = 0; r < rows; ++r) {
+                w.WriteCell(c, r);
+                --expected;
+            }
+        }
+    }
+    if (!selection.empty() && session.SaveFailed == 0) {
+        if (w.kind == OutputKind::Tyx)
+            w.out.Write("1 0 0\r\n" + pseudoName + "~end~\r\n");
+        else if (w.kind == OutputKind::Text)
+            w.out.Write("Category: " + pseudoName + "\r\n\r\n\r\n");
+        for (CellRef ref : selection)
+            w.WriteCell(CellCategory(ref), CellRow(ref));
+    }
+    if (whole && expected != 0 && session.SaveFailed == 0) session.SaveFailed = 1;
+    if (!w.out.Close(false) && session.SaveFailed == 0) session.SaveFailed = 1;
+    const bool ok = session.SaveFailed == 0;
+    session.ui.SetBusy(false);
+
+    if (!w.linkProblems.empty() &&
+        session.ui.Confirm("At least one linked file could not be written.\r\nShow the list of "
+                           "problems?",
+                           Buttons::OkCancel) == Answer::Ok &&
+        session.showTextList)
+        session.showTextList("Problems with Linked Files", w.linkProblems, false);
+
+    if (ok && (w.kind == OutputKind::Tyx || w.kind == OutputKind::Exploded))
+        doc.DocumentChanged = false;
+    return ok;
+}
+
+} // namespace tessary

@@ -1,0 +1,24 @@
+// The common writer: the whole document, the Outbox or one class, as a single file,
+// a plain-text export, a rich-text export or an exploded folder.
+#pragma once
+
+#include "model/session.h"
+
+#include <string>
+#include <string_view>
+
+namespace tessary {
+
+enum class OutputKind { Tyx = 1, Text = 2, Rtf = 3, Exploded = 4 };
+
+// Chosen from the lower-cased extension of the target path.
+OutputKind OutputKindOf(std::string_view path);
+
+// Writes the document (or the Outbox, or class 1..4 when classNumber > 0) to target.
+// Failures are reported through the session's UiPort and leave session.SaveFailed set.
+bool WriteDocument(Session& session, const std::string& target, bool outbox, int classNumber);
+
+// The note's content as the writers see it: a linked note's loaded text, else its text.
+std::string NoteContent(const TessaryDocument& doc, int c, int r);
+
+} // namespace tessary

@@ -1,0 +1,425 @@
+#include "model/operations.h"
+#include "model/options.h"
+#include "storage/tyx.h"
+#include "storage/write_document.h"
+#include "support/scripted_port.h"
+#include "support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+using namespace tessary;
+using test::ReadAll;
+using test::ScriptedPort;
+using test::TempDir;
+using test::WriteAll;
+
+namespace {
+
+std::string Header(std::string_view extra = "CatCount=1\r\nTYVersion=201\r\n") {
+    return "0 0\r\n" + std::string(extra) + "~end~\r\n";
+}
+
+// ---- records -----------------------------------------------------------------
+
+struct RecordCase {
+    const char* name;
+    std::string bytes;
+    int status;
+    std::int32_t n1, n2;
+    std::string options, text;
+};
+
+class Record : public ::testing::TestWithParam<RecordCase> {};
+
+TEST_P(Record, Reads) {
+    const auto& p = GetParam();
+    RecordReader reader(p.bytes);
+    NoteRecord rec;
+    ASSERT_EQ(reader.Read(rec), p.status);
+    if (p.status != 0) return;
+    EXPECT_EQ(rec.n1, p.n1);
+    EXPECT_EQ(rec.n2, p.n2);
+    EXPECT_EQ(rec.options, p.options);
+    EXPECT_EQ(rec.text, p.text);
+}
+
+const RecordCase kRecords[] = {
+    {"OneLine", "0 0 [B]\r\nhello~end~\r\n", 0, 0, 0, "[B]", "hello"},
+    {"Empty", "0 0 \r\n~end~\r\n", 0, 0, 0, "", ""},
+    {"EndsWithLineBreak", "0 0 \r\na\r\nb\r\n~end~\r\n", 0, 0, 0, "", "a\r\nb\r\n"},
+    {"CategoryName", "1 0 [S]\r\nIdeas~end~\r\n", 0, 1, 0, "[S]", "Ideas"},
+    {"LeadingSpacesOfOptionsGo", "0 1    [Class]02\r\nx~end~\r\n", 0, 0, 1, "[Class]02", "x"},
+    {"InnerLinesTrimmedLastLineNot", "0 0 \r\nab  \r\ncd  ~end~\r\n", 0, 0, 0, "", "ab\r\ncd  "},
+    {"InnerTabsAndControlsTrimmed", "0 0 \r\nab\t\x01\r\ncd~end~\r\n", 0, 0, 0, "", "ab\r\ncd"},
+    {"LoneCrBecomesCrLf", "0 0 \r\na\rb\r\nc~end~\r\n", 0, 0, 0, "", "a\r\nb\r\nc"},
+    {"BareLfLines", "0 0 \nx\ny~end~\n", 0, 0, 0, "", "x\r\ny"},
+    {"MarkerNotAtLineEndDropsLastFive", "0 0 \r\nabc~end~xyz\r\n", 0, 0, 0, "", "abc~en"},
+    {"TextEndingInTilde", "0 0 \r\na~~end~\r\n", 0, 0, 0, "", "a~"},
+    {"HighBytesKept", "0 0 \r\n\xe9t\xe9 \x80~end~\r\n", 0, 0, 0, "", "\xe9t\xe9 \x80"},
+    {"TruncatedBeforeMarker", "0 0 \r\nabc\r\n", kReadFailed, 0, 0, "", ""},
+    {"TruncatedAfterFirstLine", "0 0 [B]\r\n", kReadFailed, 0, 0, "", ""},
+    {"NoSecondInteger", "0\r\n", kReadFailed, 0, 0, "", ""},
+    {"NotAnInteger", "x 0 \r\nabc~end~\r\n", kReadFailed, 0, 0, "", ""},
+    {"IntegerRunsIntoOptions", "0 0[B]\r\nabc~end~\r\n", kReadFailed, 0, 0, "", ""},
+    {"IntegerOverflow", "99999999999 0 \r\nabc~end~\r\n", kReadFailed, 0, 0, "", ""},
+    {"Nothing", "", kReadFailed, 0, 0, "", ""},
+};
+
+INSTANTIATE_TEST_SUITE_P(Tyx, Record, ::testing::ValuesIn(kRecords),
+                         [](const auto& info) { return info.param.name; });
+
+// ---- documents -----------------------------------------------------------------
+
+struct Fixture {
+    ScriptedPort port;
+    Session session{port};
+    TessaryDocument& doc = session.doc;
+};
+
+TEST(TyxRead, ReadsCategoriesNotesAndHeader) {
+    Fixture f;
+    std::string bytes = Header("CatCount=2\r\nTYVersion=201\r\nThumbtackCol=2\r\nThumbtackRow=3\r\n"
+                               "LabelCount=2\r\nLabel0=first\r\nlabel1=second\r\nClass1=Urgent\r\n"
+                               "Class2=\r\nClass1Background=1\r\nClass1Text=2\r\n") +
+                        "1 0 [SC]\r\nWork~end~\r\n0 0 [B]\r\nnote 1~end~\r\n0 1 \r\nnote 2~end~\r\n"
+                        "1 0 \r\nHome~end~\r\n";
+    ASSERT_EQ(ReadTyxBytes(f.session, bytes, 1), 0);
+    EXPECT_EQ(f.doc.Name(1), "Work");
+    EXPECT_EQ(f.doc.RowCount(1), 2);
+    EXPECT_EQ(f.doc.NoteText(1, 2), "note 2");
+    EXPECT_EQ(f.doc.OptionLines[1][0], "[SC]");
+    EXPECT_EQ(f.doc.OptionLines[1][2], "[B]");
+    EXPECT_EQ(f.doc.Name(2), "Home");
+    EXPECT_EQ(f.doc.RowCount(2), 0);
+    EXPECT_EQ(f.doc.ThumbtackCol, 2);
+    EXPECT_EQ(f.doc.ThumbtackRow, 3);
+    EXPECT_EQ(f.doc.RowLabels, (StringList{"first", "second"}));
+    EXPECT_EQ(f.doc.ClassNames[0], "Urgent");
+    EXPECT_EQ(f.doc.ClassNames[1], "Class 2");
+    EXPECT_EQ(f.doc.ClassBackground[0], 1);
+    EXPECT_EQ(f.doc.ClassText[3], 0); // the colour block is all or nothing
+    EXPECT_EQ(f.session.view.GridColCount, 99);
+    EXPECT_EQ(f.session.view.GridRowCount, 99);
+    EXPECT_TRUE(f.port.messages.empty());
+}
+
+TEST(TyxRead, ColoursKeptWhenBothClass1KeysAreAbsent) {
+    Fixture f;
+    ASSERT_EQ(ReadTyxBytes(f.session, Header() + "1 0 \r\nA~end~\r\n", 1), 0);
+    EXPECT_EQ(f.doc.ClassText[0], 0x0000FF);
+    EXPECT_EQ(f.doc.ClassText[3], 0x4080FF);
+}
+
+TEST(TyxRead, GridGrowsWithTheData) {
+    Fixture f;
+    std::string bytes = Header("CatCount=200\r\n");
+    for (int c = 1; c <= 200; ++c)
+        bytes += "1 0 \r\nC~end~\r\n";
+    for (int r = 0; r < 150; ++r)
+        bytes += "0 0 \r\nn~end~\r\n";
+    ASSERT_EQ(ReadTyxBytes(f.session, bytes, 1), 0);
+    EXPECT_EQ(f.session.view.GridColCount, 206);
+    EXPECT_EQ(f.session.view.GridRowCount, 151 + 25);
+}
+
+struct RefusalCase {
+    const char* name;
+    std::string bytes;
+    std::string message; // empty: fails without a message
+};
+
+class Refusal : public ::testing::TestWithParam<RefusalCase> {};
+
+TEST_P(Refusal, FailsWithTheMessageAndLeavesAnEmptyDocument) {
+    const auto& p = GetParam();
+    Fixture f;
+    f.doc.CategoryNotes[3] = {{"old", 0}, {"note", 0}};
+    f.doc.RowLabels = {"old label"};
+    f.session.view.GridColCount = 300;
+    EXPECT_EQ(ReadTyxBytes(f.session, p.bytes, 1), kReadFailed);
+    if (p.message.empty())
+        EXPECT_TRUE(f.port.messages.empty());
+    else
+        EXPECT_EQ(f.port.messages, (std::vector<std::string>{p.message}));
+    for (int c = 1; c <= kMaxCategories; ++c)
+        EXPECT_FALSE(f.doc.InUse(c));
+    EXPECT_TRUE(f.doc.RowLabels.empty());
+    EXPECT_EQ(f.session.view.GridColCount, 99);
+    EXPECT_EQ(f.session.view.GridRowCount, 99);
+}
+
+const RefusalCase kRefusals[] = {
+    {"OldFormat", "1 0\r\nx~end~\r\n", "This is a Tessary Jumbleton 1.0 file!\r\nI can`t read it."},
+    {"TooManyCategories", Header("CatCount=2147483647\r\n"),
+     "This file seems to be damaged.  It claims to have\r\n2147483647 categories when only 1-1000 "
+     "can be created."},
+    {"NewerVersion", Header("CatCount=1\r\nTYVersion=202\r\n"),
+     "This file is in Jumbleton format 2.02.  I can`t read it."},
+    {"MuchNewerVersion", Header("CatCount=1\r\nTYVersion=123456\r\n"),
+     "This file is in Jumbleton format 1,234.56.  I can`t read it."},
+    {"NoteBeforeFirstCategory", Header() + "0 0 \r\nstray~end~\r\n", ""},
+    {"TruncatedRecord", Header() + "1 0 \r\nA~end~\r\n0 0 \r\nhalf a no", ""},
+    {"BadFirstLine", Header() + "1 0 \r\nA~end~\r\nzz top\r\nx~end~\r\n", ""},
+    {"MoreCategoryRecordsThanThereIsRoom",
+     [] {
+         std::string b = Header("CatCount=1\r\n");
+         for (int c = 0; c < 1001; ++c)
+             b += "1 0 \r\nC~end~\r\n";
+         return b;
+     }(),
+     ""},
+    {"HeaderOnlyNoRecords", "0 0\r\n", ""},
+    {"Garbage", std::string("\x00\xff\x13garbage", 10), ""},
+};
+
+INSTANTIATE_TEST_SUITE_P(Tyx, Refusal, ::testing::ValuesIn(kRefusals),
+                         [](const auto& info) { return info.param.name; });
+
+TEST(TyxRead, AcceptsWhatTheFormatAllows) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        int categories;
+    } cases[] = {
+        {"CatCountZeroIsEmpty", Header("CatCount=0\r\n") + "1 0 \r\nignored~end~\r\n", 0},
+        {"MissingVersionIsZero", Header("CatCount=1\r\n") + "1 0 \r\nA~end~\r\n", 1},
+        {"TrailingBlankLines", Header() + "1 0 \r\nA~end~\r\n\r\n\r\n", 1},
+        {"NegativeLabelCount", Header("CatCount=1\r\nLabelCount=-4\r\n") + "1 0 \r\nA~end~\r\n", 1},
+        {"HugeLabelCountIsBounded",
+         Header("CatCount=1\r\nLabelCount=1000000000\r\n") + "1 0 \r\nA~end~\r\n", 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fixture f;
+        EXPECT_EQ(ReadTyxBytes(f.session, c.bytes, 1), 0);
+        int inUse = 0;
+        for (int k = 1; k <= kMaxCategories; ++k)
+            inUse += f.doc.InUse(k);
+        EXPECT_EQ(inUse, c.categories);
+        EXPECT_LE(f.doc.RowLabels.size(), 65535u);
+        EXPECT_TRUE(f.port.messages.empty());
+    }
+}
+
+TEST(TyxRead, BookmarkFlagOnTheFirstLineAddsTheTagOnce) {
+    Fixture f;
+    ASSERT_EQ(ReadTyxBytes(f.session,
+                           Header() +
+                               "1 0 \r\nA~end~\r\n0 1 [Class]02\r\nx~end~\r\n0 1 [B]\r\ny~end~\r\n",
+                           1),
+              0);
+    EXPECT_EQ(f.doc.OptionLines[1][1], "[Class]02[B]");
+    EXPECT_EQ(f.doc.OptionLines[1][2], "[B]");
+}
+
+// ---- appending -----------------------------------------------------------------
+
+TEST(TyxAppend, AddsAfterTheDocument) {
+    Fixture f;
+    ASSERT_EQ(ReadTyxBytes(f.session, Header() + "1 0 \r\nA~end~\r\n0 0 \r\na1~end~\r\n", 1), 0);
+    f.doc.RowLabels = {"mine"};
+    const int first = FindFreeCategory(f.doc);
+    ASSERT_EQ(first, 2);
+    ASSERT_EQ(ReadTyxBytes(f.session,
+                           Header("CatCount=1\r\nLabelCount=1\r\nLabel0=theirs\r\n") +
+                               "1 0 \r\nB~end~\r\n0 0 \r\nb1~end~\r\n",
+                           first),
+              0);
+    EXPECT_EQ(f.doc.Name(1), "A");
+    EXPECT_EQ(f.doc.Name(2), "B");
+    EXPECT_EQ(f.doc.NoteText(2, 1), "b1");
+    EXPECT_EQ(f.doc.RowLabels, (StringList{"mine", "theirs"}));
+}
+
+TEST(TyxAppend, RefusesToExceedTheCategoryLimit) {
+    Fixture f;
+    for (int c = 1; c <= 999; ++c)
+        f.doc.CategoryNotes[c] = {{"x", 0}};
+    EXPECT_EQ(ReadTyxBytes(f.session, Header("CatCount=3\r\n") + "1 0 \r\nB~end~\r\n", 1000),
+              kReadFailed);
+    EXPECT_EQ(f.port.messages, (std::vector<std::string>{
+                                   "You need to remove 2 categories from the current file\r\nto "
+                                   "add this tessary to it."}));
+    EXPECT_TRUE(f.doc.InUse(999));
+    EXPECT_FALSE(f.doc.InUse(1000));
+}
+
+TEST(TyxAppend, FailureLeavesTheDocumentAsItWas) {
+    Fixture f;
+    f.doc.CategoryNotes[1] = {{"A", 0}, {"a1", 0}};
+    f.doc.OptionLines[1] = {"", "[B]"};
+    f.doc.RowLabels = {"mine"};
+    f.doc.ThumbtackCol = 1;
+    f.session.view.GridColCount = 150;
+    std::string bad = Header("CatCount=2\r\nThumbtackCol=9\r\nLabelCount=1\r\nLabel0=t\r\n"
+                             "Class1=Theirs\r\n") +
+                      "1 0 \r\nB~end~\r\n0 0 \r\nb1~end~\r\n1 0 \r\nC~end~\r\n0 0 \r\ncut";
+    EXPECT_EQ(ReadTyxBytes(f.session, bad, 2), kReadFailed);
+    EXPECT_EQ(f.doc.Name(1), "A");
+    EXPECT_EQ(f.doc.NoteText(1, 1), "a1");
+    EXPECT_EQ(f.doc.OptionLines[1][1], "[B]");
+    EXPECT_FALSE(f.doc.InUse(2));
+    EXPECT_FALSE(f.doc.InUse(3));
+    EXPECT_EQ(f.doc.RowLabels, (StringList{"mine"}));
+    EXPECT_EQ(f.doc.ThumbtackCol, 1);
+    EXPECT_EQ(f.doc.ClassNames[0], "Class 1");
+    EXPECT_EQ(f.session.view.GridColCount, 150);
+}
+
+// ---- writing -----------------------------------------------------------------
+
+std::string WriteToString(Session& session, bool outbox = false, int classNumber = -1,
+                          const char* name = "out.tyx") {
+    TempDir dir;
+    std::string path = dir.File(name);
+    EXPECT_TRUE(WriteDocument(session, path, outbox, classNumber));
+    return ReadAll(path);
+}
+
+TEST(TyxWrite, WritesHeaderAndRecordsExactly) {
+    Fixture f;
+    f.doc.CategoryNotes[2] = {{"Work", 0}, {"one", 0}, {"", 0}, {"two\r\nlines\r\n", 0}};
+    f.doc.OptionLines[2] = {"[SC]", "[B]"};
+    f.doc.RowLabels = {"L"};
+    const std::string expected =
+        "0 0\r\nCatCount=1\r\nTYVersion=201\r\nThumbtackCol=0\r\nThumbtackRow=0\r\n"
+        "LabelCount=1\r\nLabel0=L\r\nClass1=Class 1\r\nClass2=Class 2\r\nClass3=Class 3\r\n"
+        "Class4=Class 4\r\nClass1Background=16777215\r\nClass1Text=255\r\n"
+        "Class2Background=16777215\r\nClass2Text=24576\r\nClass3Background=16777215\r\n"
+        "Class3Text=8388608\r\nClass4Background=16777215\r\nClass4Text=4227327\r\n"
+        "EmptyBackground=16777215\r\n~end~\r\n"
+        "1 0 [SC]\r\nWork~end~\r\n0 0 [B]\r\none~end~\r\n0 0 \r\n~end~\r\n"
+        "0 0 \r\ntwo\r\nlines\r\n~end~\r\n";
+    EXPECT_EQ(WriteToString(f.session), expected);
+    EXPECT_FALSE(f.doc.DocumentChanged);
+}
+
+TEST(TyxWrite, RoundTripGivesTheSameBytes) {
+    Fixture f;
+    f.doc.CategoryNotes[1] = {{"A & B", 0}, {"{\\rtf1 x\\par\r\n}", 0}, {"\xe9\r\n\r\nend  ", 0}};
+    f.doc.OptionLines[1] = {"[S]", "[Class]02[CursorPosn]0000000003", ""};
+    f.doc.CategoryNotes[7] = {{"", 0}, {"untitled's note", 0}};
+    f.doc.ThumbtackCol = 7;
+    f.doc.ThumbtackRow = 1;
+    f.doc.ClassNames[2] = "Later";
+    f.doc.ClassText[2] = 123;
+    std::string first = WriteToString(f.session);
+
+    Fixture g;
+    ASSERT_EQ(ReadTyxBytes(g.session, first, 1), 0);
+    // Categories are stored in order without their numbers.
+    EXPECT_EQ(g.doc.Name(2), "Untitled 7");
+    EXPECT_EQ(g.doc.NoteText(1, 2), "\xe9\r\n\r\nend  ");
+    EXPECT_EQ(g.doc.ClassText[2], 123);
+    EXPECT_EQ(WriteToString(g.session), first);
+}
+
+TEST(TyxWrite, RemovesWhatARecordCannotHold) {
+    Fixture f;
+    f.doc.CategoryNotes[1] = {{"A", 0}, {"a~end~b", 0}, {"~en~end~d~x\x1a", 0}, {"ok", 0}};
+    f.doc.OptionLines[1] = {"", "", "", "[B]\r\n1 0 x"};
+    std::string bytes = WriteToString(f.session);
+    EXPECT_EQ(f.doc.NoteText(1, 1), "ab");
+    EXPECT_EQ(f.doc.NoteText(1, 2), "x");
+
+    Fixture g;
+    ASSERT_EQ(ReadTyxBytes(g.session, bytes, 1), 0);
+    EXPECT_EQ(g.doc.RowCount(1), 3);
+    EXPECT_EQ(g.doc.NoteText(1, 1), "ab");
+    EXPECT_EQ(g.doc.NoteText(1, 3), "ok");
+    EXPECT_EQ(g.doc.OptionLines[1][3], "[B]1 0 x");
+}
+
+TEST(TyxWrite, TrailingEmptyNotesAreTrimmed) {
+    Fixture f;
+    f.doc.CategoryNotes[1] = {{"A", 0}, {"x", 0}, {"", 0}, {"", 0}};
+    f.doc.CategoryNotes[2] = {{"", 0}, {"", 0}};
+    std::string bytes = WriteToString(f.session);
+    EXPECT_EQ(f.doc.RowCount(1), 1);
+    EXPECT_FALSE(f.doc.InUse(2));
+    EXPECT_NE(bytes.find("CatCount=1\r\n"), std::string::npos);
+}
+
+TEST(TyxWrite, OutboxExportWritesWholeCategoriesThenThePseudoCategory) {
+    Fixture f;
+    f.doc.CategoryNotes[1] = {{"A", 0}, {"a1", 0}, {"a2", 0}};
+    f.doc.OptionLines[1] = {"", "", "[S]"};
+    f.doc.CategoryNotes[2] = {{"B", 0}, {"b1", 0}};
+    f.doc.OptionLines[2] = {"[S]", ""};
+    f.doc.CategoryNotes[3] = {{"C", 0}, {"c1", 0}};
+    f.doc.OptionLines[3] = {"", "[S][B]"};
+    f.doc.DocumentChanged = true;
+    std::string bytes = WriteToString(f.session, true);
+    auto body = bytes.substr(bytes.find("~end~\r\n") + 7);
+    EXPECT_NE(bytes.find("CatCount=2\r\n"), std::string::npos);
+    EXPECT_EQ(body, "1 0 [S]\r\nB~end~\r\n0 0 \r\nb1~end~\r\n1 0 0\r\nOutboxed Notes~end~\r\n"
+                    "0 0 [S]\r\na2~end~\r\n0 0 [S][B]\r\nc1~end~\r\n");
+}
+
+TEST(TyxWrite, ClassExportWritesOnlyThePseudoCategory) {
+    Fixture f;
+    f.doc.ClassNames[1] = "Second";
+    f.doc.CategoryNotes[1] = {{"A", 0}, {"a1", 0}, {"a2", 0}};
+    f.doc.OptionLines[1] = {"", "[Class]02", "[Class]01"};
+    std::string bytes = WriteToString(f.session, false, 2);
+    EXPECT_NE(bytes.find("CatCount=1\r\n"), std::string::npos);
+    EXPECT_EQ(bytes.substr(bytes.find("~end~\r\n") + 7),
+              "1 0 0\r\nSecond~end~\r\n0 0 [Class]02\r\na1~end~\r\n");
+}
+
+TEST(TyxWrite, LinkedNotesSaveTheirPathAndWriteUnsavedTextToTheFile) {
+    TempDir dir;
+    Fixture f;
+    const std::string linked = dir.File("linked.txt");
+    const std::string missing = dir.File("no/such/folder.txt");
+    f.doc.CategoryNotes[1] = {
+        {"A", 0}, {linked + "\x01new text\r\nline 2", 0}, {missing + "\x01lost?", 0}};
+    f.doc.OptionLines[1] = {"", "[Linked]00000000010000000002[LinkedUnsaved]",
+                            "[LinkedUnsaved][Linked]00000000010000000002"};
+    f.port.answers = {Answer::Cancel};
+    const std::string path = dir.File("doc.tyx");
+    EXPECT_TRUE(WriteDocument(f.session, path, false, -1));
+    EXPECT_EQ(ReadAll(linked), "new text\r\nline 2\r\n");
+    std::string bytes = ReadAll(path);
+    EXPECT_NE(bytes.find("0 0 [Linked]00000000010000000002\r\n" + linked + "~end~\r\n"),
+              std::string::npos);
+    EXPECT_FALSE(IsLinkedUnsaved(f.doc, 1, 1));
+    ASSERT_EQ(f.port.messages.size(), 1u);
+    EXPECT_EQ(f.port.messages[0],
+              "At least one linked file could not be written.\r\nShow the list of problems?");
+}
+
+TEST(TyxWrite, FailingWriteReportsAndReturnsFalse) {
+    Fixture f;
+    f.doc.CategoryNotes[1] = {{"A", 0}, {"a", 0}};
+    f.doc.DocumentChanged = true;
+    EXPECT_FALSE(WriteDocument(f.session, "/nonexistent-folder/x.tyx", false, -1));
+    EXPECT_EQ(f.session.SaveFailed, 1);
+    ASSERT_EQ(f.port.messages.size(), 1u);
+    EXPECT_EQ(f.port.messages[0], "Save failed. Windows alleges:\r\n\"No such file or directory\"");
+    EXPECT_TRUE(f.doc.DocumentChanged);
+}
+
+TEST(TyxWrite, FullDiskFailsTheSave) {
+    if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+    Fixture f;
+    f.doc.CategoryNotes[1] = {{"A", 0}, {std::string(3 << 20, 'x'), 0}};
+    // The extension decides the kind; /dev/full has none, so this is a text export.
+    EXPECT_FALSE(WriteDocument(f.session, "/dev/full", false, -1));
+    EXPECT_EQ(f.session.SaveFailed, 1);
+    ASSERT_EQ(f.port.messages.size(), 1u);
+    EXPECT_NE(f.port.messages[0].find("No space left on device"), std::string::npos);
+}
+
+TEST(TyxRead, ReadsAFileFromDisk) {
+    TempDir dir;
+    Fixture f;
+    WriteAll(dir.File("x.tyx"), Header() + "1 0 \r\nA~end~\r\n0 0 \r\nx~end~\r\n");
+    EXPECT_EQ(ReadTyxFile(f.session, dir.File("x.tyx"), 1), 0);
+    EXPECT_EQ(f.doc.NoteText(1, 1), "x");
+    EXPECT_EQ(ReadTyxFile(f.session, dir.File("missing.tyx"), 1), kReadFailed);
+    EXPECT_FALSE(f.doc.InUse(1));
+    EXPECT_EQ(ReadTyxFile(f.session, dir.path().string(), 1), kReadFailed);
+}
+
+} // namespace
