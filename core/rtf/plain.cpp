@@ -1,0 +1,74 @@
+#include "rtf/plain.h"
+
+#include "rtf/parser.h"
+#include "text/win1252.h"
+
+#include <algorithm>
+
+namespace tessary::rtf {
+namespace {
+
+// Collects the text of a document straight from the parser: no model, no per-character
+// allocation.
+class PlainSink final : public detail::Sink {
+public:
+    PlainSink(bool utf8, std::size_t maxChars, std::size_t inputSize)
+        : utf8_(utf8), max_(maxChars) {
+        out_.reserve(maxChars ? std::min(maxChars, inputSize) : inputSize);
+    }
+
+    void Ascii(std::string_view text, const detail::CharState&) override {
+        Append(text.data(), text.size());
+    }
+
+    void Char(char32_t c, const detail::CharState&) override {
+        if (c == 0x0B) {
+            Append("\r\n", 2);
+        } else if (detail::IsInvisible(c)) {
+            return;
+        } else if (utf8_) {
+            text::AppendUtf8(out_, c); // the UTF-8 form is never cut
+        } else {
+            int b = text::UnicodeToWin1252(c);
+            char ch = b < 0 ? '?' : char(b);
+            Append(&ch, 1);
+        }
+    }
+
+    void Paragraph(const ParaFormat&, const detail::CharState&) override { Append("\r\n", 2); }
+
+    std::string Take() { return std::move(out_); }
+
+private:
+    void Append(const char* s, std::size_t n) {
+        if (max_ && out_.size() + n >= max_) {
+            out_.append(s, max_ - out_.size());
+            done = true;
+            return;
+        }
+        out_.append(s, n);
+    }
+
+    std::string out_;
+    bool utf8_;
+    std::size_t max_;
+};
+
+std::string Extract(std::string_view rtf, bool utf8, std::size_t maxChars) {
+    PlainSink sink(utf8, maxChars, rtf.size());
+    detail::Tables tables;
+    detail::Parse(rtf, sink, tables, false);
+    return sink.Take();
+}
+
+} // namespace
+
+std::string PlainText1252(std::string_view rtf, std::size_t maxChars) {
+    return Extract(rtf, false, maxChars);
+}
+
+std::string PlainTextUtf8(std::string_view rtf) {
+    return Extract(rtf, true, 0);
+}
+
+} // namespace tessary::rtf
