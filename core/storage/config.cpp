@@ -7,7 +7,6 @@
 #include <fcntl.h>
 #include <optional>
 #include <pwd.h>
-#include <sys/stat.h>
 #include <unistd.h>
 #include <unordered_map>
 #include <utility>
@@ -224,6 +223,7 @@ const Row kRows[] = {
 };
 
 template <class... F> struct Overload : F... { using F::operator()...; };
+template <class... F> Overload(F...) -> Overload<F...>;
 
 FontStyle ParseFontStyle(std::string_view letters) {
     auto has = [&](char c) { return letters.find(c) != std::string_view::npos; };
@@ -382,13 +382,12 @@ std::string FormatConfiguration(const Settings& s, const std::vector<std::string
 ConfigurationRead ReadConfiguration(const std::string& path, Settings& settings,
                                     std::vector<std::string>& history,
                                     std::string& lastDocumentPath, UiPort& ui) {
-    struct stat st;
-    if (stat(path.c_str(), &st) != 0 && (errno == ENOENT || errno == ENOTDIR))
-        return ConfigurationRead::Missing;
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0 && (errno == ENOENT || errno == ENOTDIR)) return ConfigurationRead::Missing;
 
     std::string bytes;
     bool readOk = false;
-    if (int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC); fd >= 0) {
+    if (fd >= 0) {
         char buffer[65536];
         for (;;) {
             ssize_t n = read(fd, buffer, sizeof buffer);
