@@ -124,7 +124,7 @@ private:
 enum class Group {
     Always,        // whatever the file holds
     RowHeight,     // 1..16
-    CellColour,    // all eight only when NormalBackground holds a value
+    CellColour,    // all eight only when NormalBackground holds a number
     View,          // only when GEView > 0, with their own conditions
     TrayPadState,  // only when TrayPadRememberStatus is set; written only then
     WordCount,     // 0 or 1
@@ -251,8 +251,8 @@ void ReadGroup(const ConfigLines& lines, Settings& s, Group group, Accept accept
         if (row.group != group) continue;
         std::int32_t v = lines.Int(row.key);
         if (!accept(v)) continue;
-        if (auto* i = std::get_if<int Settings::*>(&row.member)) s.** i = v;
-        if (auto* b = std::get_if<bool Settings::*>(&row.member)) s.** b = v != 0;
+        if (auto* m = std::get_if<int Settings::*>(&row.member)) s.*(*m) = v;
+        if (auto* m = std::get_if<bool Settings::*>(&row.member)) s.*(*m) = v != 0;
     }
 }
 
