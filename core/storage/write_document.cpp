@@ -2,10 +2,12 @@
 
 #include "model/operations.h"
 #include "model/options.h"
+#include "storage/exploded.h"
 #include "storage/output.h"
 #include "storage/tyx.h"
 
 #include <algorithm>
+#include <memory>
 
 namespace tessary {
 
@@ -41,6 +43,7 @@ struct Writer {
     OutputKind kind;
     OutputFile out;
     std::vector<std::string> linkProblems;
+    std::unique_ptr<ExplodedWriter> exploded; // kind 4
 
     void WriteCell(int c, int r) {
         TessaryDocument& doc = session.doc;
@@ -57,6 +60,9 @@ struct Writer {
             out.Write("\r\n\r\n\r\n");
             break;
         }
+        case OutputKind::Exploded:
+            exploded->WriteCell(c, r, linkProblems);
+            break;
         default:
             break;
         }
@@ -81,13 +87,16 @@ bool WriteDocument(Session& session, const std::string& target, bool outbox, int
     std::string pseudoName = classSelected ? doc.ClassNames[classNumber - 1] : "Outboxed Notes";
     if (session.repaintGrid) session.repaintGrid();
 
-    Writer w{session, OutputKindOf(target), {}, {}};
+    Writer w{session, OutputKindOf(target), {}, {}, {}};
     session.SaveFailed = 0;
     w.out.onFailure = [&](int err) {
         session.ui.Message("Save failed. Windows alleges:\r\n\"" + ErrnoText(err) + "\"");
         ++session.SaveFailed;
     };
-    w.out.Open(target);
+    // An exploded document's index replaces the old one only when the save is kept.
+    if (w.kind == OutputKind::Exploded)
+        w.exploded = std::make_unique<ExplodedWriter>(session, target);
+    w.out.Open(w.exploded ? w.exploded->IndexTempPath() : target);
 
     int categoryCount = 0;
     std::vector<CellRef> selection;
@@ -112,7 +121,9 @@ bool WriteDocument(Session& session, const std::string& target, bool outbox, int
             categoryCount += doc.InUse(c) ? 1 : 0;
     }
 
-    if (w.kind == OutputKind::Tyx) WriteTyxHeader(w.out, doc, categoryCount);
+    if (w.exploded) w.exploded->PrepareFolder();
+    if (w.kind == OutputKind::Tyx || w.kind == OutputKind::Exploded)
+        WriteTyxHeader(w.out, doc, categoryCount);
     session.ui.SetBusy(true);
 
     // Every entry of every category must be written; a category the grid does not
@@ -126,6 +137,11 @@ bool WriteDocument(Session& session, const std::string& target, bool outbox, int
     if (!classSelected) {
         for (int c = 1; c <= last && session.SaveFailed == 0; ++c) {
             if (!doc.InUse(c) || (outbox && !IsOutboxed(doc, c, 0))) continue;
+            if (w.exploded) {
+                session.ui.Status("Processing category " + std::to_string(c) + " of " +
+                                  std::to_string(categoryCount) + "...");
+                w.exploded->CreateCategoryFolder(c);
+            }
             const int rows = static_cast<int>(doc.CategoryNotes[c].size());
             for (int r = 0; r < rows; ++r) {
                 w.WriteCell(c, r);
@@ -138,11 +154,20 @@ bool WriteDocument(Session& session, const std::string& target, bool outbox, int
             w.out.Write("1 0 0\r\n" + pseudoName + "~end~\r\n");
         else if (w.kind == OutputKind::Text)
             w.out.Write("Category: " + pseudoName + "\r\n\r\n\r\n");
-        for (CellRef ref : selection)
+        int previous = 0;
+        for (CellRef ref : selection) {
+            // Exploded: each note goes into its own category's folder, with the name.
+            if (w.exploded && CellCategory(ref) != previous) {
+                previous = CellCategory(ref);
+                w.exploded->CreateCategoryFolder(previous);
+                w.WriteCell(previous, 0);
+            }
             w.WriteCell(CellCategory(ref), CellRow(ref));
+        }
     }
     if (whole && expected != 0 && session.SaveFailed == 0) session.SaveFailed = 1;
     if (!w.out.Close(false) && session.SaveFailed == 0) session.SaveFailed = 1;
+    if (w.exploded) w.exploded->Finish(!w.out.failed());
     const bool ok = session.SaveFailed == 0;
     session.ui.SetBusy(false);
 
