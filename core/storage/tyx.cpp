@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace tessary {
@@ -33,16 +34,23 @@ bool ContainsMarker(std::string_view line) {
     return false;
 }
 
-// A text line that is not the last of its record: trailing blanks and control
-// characters go, a lone CR inside becomes CR LF.
-void AppendInnerLine(std::string& text, std::string_view line) {
+size_t TrimmedLength(std::string_view line) {
     size_t n = line.size();
     while (n > 0 && static_cast<unsigned char>(line[n - 1]) <= ' ')
         --n;
-    line = line.substr(0, n);
+    return n;
+}
+
+// A text line that is not the last of its record: trailing blanks and control
+// characters go, and a lone CR inside becomes CR LF. The piece before such a CR is a
+// line of its own and is trimmed the same way, so that text read once reads back the
+// same after it is written.
+void AppendInnerLine(std::string& text, std::string_view line) {
+    line = line.substr(0, TrimmedLength(line));
     size_t from = 0;
     for (size_t cr; (cr = line.find('\r', from)) != std::string_view::npos; from = cr + 1) {
-        text.append(line.substr(from, cr - from));
+        std::string_view piece = line.substr(from, cr - from);
+        text.append(piece.substr(0, TrimmedLength(piece)));
         text.append("\r\n");
     }
     text.append(line.substr(from));
@@ -110,9 +118,16 @@ int RecordReader::Read(NoteRecord& record) {
     if (pos_ >= data_.size() || !ReadInt(record.n2)) return kReadFailed;
     if (pos_ >= data_.size()) return kReadFailed;
     std::string_view rest = ReadLine();
-    while (!rest.empty() && rest.front() == ' ')
-        rest.remove_prefix(1);
-    record.options.assign(rest);
+    if (rest.find('\r') == std::string_view::npos) {
+        while (!rest.empty() && rest.front() == ' ')
+            rest.remove_prefix(1);
+        record.options.assign(rest);
+    } else {
+        // An option line is one line: a stray CR in it is dropped.
+        for (char ch : rest)
+            if (ch != '\r') record.options.push_back(ch);
+        record.options.erase(0, record.options.find_first_not_of(' '));
+    }
     if (pos_ >= data_.size()) return kReadFailed;
 
     // The record's text runs up to the first line holding the marker. When every line
@@ -143,8 +158,13 @@ int RecordReader::Read(NoteRecord& record) {
         lineStart = pos_;
         line = ReadLine();
     }
-    if (clean) record.text.assign(data_.substr(textStart, lineStart - textStart));
-    record.text.append(line.substr(0, line.size() - 5));
+    if (clean && status == 0) {
+        // The marker line follows the clean lines directly: one piece of the input.
+        record.text.assign(data_.substr(textStart, lineStart - textStart + line.size() - 5));
+    } else {
+        if (clean) record.text.assign(data_.substr(textStart, lineStart - textStart));
+        record.text.append(line.substr(0, line.size() - 5));
+    }
     return status;
 }
 
@@ -200,7 +220,11 @@ HeaderInfo ApplyTyxHeader(TessaryDocument& doc, std::string_view headerText) {
         std::string name = values.Get("Class" + std::to_string(i + 1));
         if (!name.empty()) doc.ClassNames[i] = name;
     }
-    if (values.Get("Class1Background") != values.Get("Class1Text")) {
+    // The colour block is taken whole when the file has it. (Comparing the two Class1
+    // values, as older readers did, would also drop a block whose class 1 colours
+    // happen to be equal, and every class colour would silently revert.)
+    if (values.Get("Class1Background") != values.Get("Class1Text") ||
+        values.Has("Class1Background") || values.Has("Class1Text")) {
         for (int i = 0; i < 4; ++i) {
             std::string n = "Class" + std::to_string(i + 1);
             doc.ClassBackground[i] = values.GetInt(n + "Background");
@@ -238,8 +262,82 @@ struct AppendUndo {
     std::vector<std::pair<int, std::pair<TaggedList, StringList>>> replaced;
 };
 
-int ReadRecords(Session& session, std::string_view data, int first,
-                const std::function<void(size_t)>& consumed, int& lastCategory, AppendUndo& undo) {
+struct ParsedCategory {
+    TaggedList notes;
+    StringList options;
+};
+
+struct RangeResult {
+    std::vector<ParsedCategory> categories;
+    int status = 0;
+    size_t end = 0;
+    bool startedWithCategory = false;
+};
+
+// Reads records from `from` until the data ends or the next record would start at or
+// after `stopAt`, appending to `out`.
+void ParseRange(std::string_view data, size_t from, size_t stopAt, RangeResult& out,
+                const std::function<void(size_t, size_t)>& consumed) {
+    RecordReader reader(data, from);
+    NoteRecord record;
+    // Consumed input is reported every few megabytes so that a mapped file can be
+    // released as it is read.
+    constexpr size_t kReportEvery = 16u << 20;
+    size_t reported = from, nextReport = from + kReportEvery;
+    const bool fresh = out.categories.empty();
+    while (!reader.AtEnd() && reader.position() < stopAt) {
+        if (reader.Read(record) != 0) {
+            out.status = kReadFailed;
+            break;
+        }
+        if (record.n2 == 1 && record.options.find(tags::Bookmark) == std::string::npos)
+            record.options.append(tags::Bookmark);
+        if (record.n1 == 1) {
+            if (out.categories.size() >= static_cast<size_t>(kMaxCategories)) {
+                out.status = kReadFailed;
+                break;
+            }
+            if (fresh && out.categories.empty()) out.startedWithCategory = true;
+            out.categories.emplace_back();
+        } else if (out.categories.empty()) {
+            // A note before the first category: the file is damaged.
+            out.status = kReadFailed;
+            break;
+        }
+        ParsedCategory& category = out.categories.back();
+        if (category.notes.size() > static_cast<size_t>(kMaxRows)) {
+            out.status = kReadFailed;
+            break;
+        }
+        category.notes.push_back({std::move(record.text), 0});
+        category.options.push_back(std::move(record.options));
+        record.text = std::string();
+        record.options = std::string();
+        if (consumed && reader.position() >= nextReport) {
+            consumed(reported, reader.position());
+            reported = reader.position();
+            nextReport = reported + kReportEvery;
+        }
+    }
+    out.end = reader.position();
+}
+
+// The start of a line that begins a category record ("1 0") right after a line that
+// ends a record, at or after `from`; npos when there is none.
+size_t FindSplitCandidate(std::string_view data, size_t from) {
+    for (size_t at = data.find("~end~", from); at != std::string_view::npos;
+         at = data.find("~end~", at + 1)) {
+        size_t nl = data.find('\n', at);
+        if (nl == std::string_view::npos) return nl;
+        if (data.substr(nl + 1, 4) == "1 0 ") return nl + 1;
+        at = nl;
+    }
+    return std::string_view::npos;
+}
+
+int ReadRecords(Session& session, std::string_view data, int first, const ReadOptions& parallel,
+                const std::function<void(size_t, size_t)>& consumed, int& lastCategory,
+                AppendUndo& undo) {
     TessaryDocument& doc = session.doc;
     RecordReader reader(data);
     NoteRecord record;
@@ -272,44 +370,49 @@ int ReadRecords(Session& session, std::string_view data, int first,
     }
     if (header.catCount == 0) return 0;
 
-    // Consumed input is reported every few megabytes so that a mapped file can be
-    // released as it is read.
-    constexpr size_t kReportEvery = 16u << 20;
-    size_t nextReport = kReportEvery;
-    while (!reader.AtEnd()) {
-        if (reader.Read(record) != 0) return kReadFailed;
-        if (record.n2 == 1 && record.options.find(tags::Bookmark) == std::string::npos)
-            record.options.append(tags::Bookmark);
-        if (record.n1 == 1) {
-            // More categories than there is room for, or a note before the first
-            // category: the file is damaged.
-            if (k >= kMaxCategories) return kReadFailed;
-            ++k;
-            lastCategory = k;
-            if (first > 1 && doc.InUse(k))
-                undo.replaced.push_back(
-                    {k, {std::move(doc.CategoryNotes[k]), std::move(doc.OptionLines[k])}});
-            doc.CategoryNotes[k].clear();
-            doc.OptionLines[k].clear();
-        } else if (k < first) {
-            return kReadFailed;
+    RangeResult front;
+    const size_t bodyStart = reader.position();
+    size_t split =
+        parallel.threshold != kNoParallel && data.size() - bodyStart >= parallel.threshold
+            ? FindSplitCandidate(data, bodyStart + (data.size() - bodyStart) / 2)
+            : std::string_view::npos;
+    if (split == std::string_view::npos) {
+        ParseRange(data, bodyStart, std::string_view::npos, front, consumed);
+    } else {
+        // The second half is read on another core from a place that looks like the
+        // start of a category record. It only counts when the first half ends exactly
+        // there; otherwise the first half simply reads on.
+        RangeResult back;
+        std::thread worker(
+            [&] { ParseRange(data, split, std::string_view::npos, back, consumed); });
+        ParseRange(data, bodyStart, split, front, consumed);
+        worker.join();
+        if (front.status == 0 && front.end == split && back.startedWithCategory) {
+            front.status = back.status;
+            for (auto& category : back.categories)
+                front.categories.push_back(std::move(category));
+        } else if (front.status == 0 && front.end != split) {
+            back.categories.clear();
+            ParseRange(data, front.end, std::string_view::npos, front, consumed);
         }
-        auto& notes = doc.CategoryNotes[k];
-        if (notes.size() > static_cast<size_t>(kMaxRows)) return kReadFailed;
-        notes.push_back({std::move(record.text), 0});
-        doc.OptionLines[k].push_back(std::move(record.options));
-        record.text = std::string();
-        record.options = std::string();
-        if (consumed && reader.position() >= nextReport) {
-            consumed(reader.position());
-            nextReport = reader.position() + kReportEvery;
-        }
+    }
+    if (front.status != 0) return kReadFailed;
+    for (auto& category : front.categories) {
+        // More categories than there is room for: the file is damaged.
+        if (k >= kMaxCategories) return kReadFailed;
+        ++k;
+        lastCategory = k;
+        if (first > 1 && doc.InUse(k))
+            undo.replaced.push_back(
+                {k, {std::move(doc.CategoryNotes[k]), std::move(doc.OptionLines[k])}});
+        doc.CategoryNotes[k] = std::move(category.notes);
+        doc.OptionLines[k] = std::move(category.options);
     }
     return 0;
 }
 
 int ReadTyx(Session& session, std::string_view data, bool opened, int first,
-            const std::function<void(size_t)>& consumed) {
+            const ReadOptions& options, const std::function<void(size_t, size_t)>& consumed) {
     TessaryDocument& doc = session.doc;
     if (first < 1) first = 1;
     if (first == 1) {
@@ -327,7 +430,7 @@ int ReadTyx(Session& session, std::string_view data, bool opened, int first,
 
     int lastCategory = 0;
     int status = opened && first <= kMaxCategories
-                     ? ReadRecords(session, data, first, consumed, lastCategory, undo)
+                     ? ReadRecords(session, data, first, options, consumed, lastCategory, undo)
                      : kReadFailed;
     const bool empty = status == 0 && lastCategory < first;
     if (status != 0 && first > 1) {
@@ -366,22 +469,22 @@ int ReadTyx(Session& session, std::string_view data, bool opened, int first,
 
 } // namespace
 
-int ReadTyxBytes(Session& session, std::string_view data, int first) {
-    return ReadTyx(session, data, true, first, nullptr);
+int ReadTyxBytes(Session& session, std::string_view data, int first, const ReadOptions& options) {
+    return ReadTyx(session, data, true, first, options, nullptr);
 }
 
-int ReadTyxFile(Session& session, const std::string& path, int first) {
+int ReadTyxFile(Session& session, const std::string& path, int first, const ReadOptions& options) {
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return ReadTyx(session, {}, false, first, nullptr);
+    if (fd < 0) return ReadTyx(session, {}, false, first, options, nullptr);
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
-        return ReadTyx(session, {}, false, first, nullptr);
+        return ReadTyx(session, {}, false, first, options, nullptr);
     }
     const size_t size = static_cast<size_t>(st.st_size);
     if (size == 0) {
         ::close(fd);
-        return ReadTyx(session, {}, true, first, nullptr);
+        return ReadTyx(session, {}, true, first, options, nullptr);
     }
     void* map = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
     if (map == MAP_FAILED) {
@@ -396,22 +499,20 @@ int ReadTyxFile(Session& session, const std::string& path, int first) {
         }
         ::close(fd);
         bytes.resize(got);
-        return ReadTyx(session, bytes, true, first, nullptr);
+        return ReadTyx(session, bytes, true, first, options, nullptr);
     }
     ::close(fd);
     ::madvise(map, size, MADV_SEQUENTIAL);
     // Pages already parsed are handed back, so a large file never sits in memory twice.
     const long page = ::sysconf(_SC_PAGESIZE);
-    size_t released = 0;
-    auto consumed = [&](size_t upTo) {
-        size_t end = upTo / static_cast<size_t>(page) * static_cast<size_t>(page);
-        if (end > released) {
-            ::madvise(static_cast<char*>(map) + released, end - released, MADV_DONTNEED);
-            released = end;
-        }
+    auto consumed = [&](size_t from, size_t upTo) {
+        const auto pageSize = static_cast<size_t>(page);
+        size_t begin = (from + pageSize - 1) / pageSize * pageSize;
+        size_t end = upTo / pageSize * pageSize;
+        if (end > begin) ::madvise(static_cast<char*>(map) + begin, end - begin, MADV_DONTNEED);
     };
     int status = ReadTyx(session, std::string_view(static_cast<const char*>(map), size), true,
-                         first, consumed);
+                         first, options, consumed);
     ::munmap(map, size);
     return status;
 }
@@ -489,6 +590,26 @@ bool WriteLinkedFile(const std::string& path, std::string_view content, int& err
     return ok;
 }
 
+// Writes a record's text in the form the reader gives back: every line break as CR LF
+// and, on every line but the last, no trailing blanks or control characters (the reader
+// drops them). Writing what was read therefore gives the same bytes again.
+void WriteRecordText(OutputFile& out, std::string_view text) {
+    if (text.find_first_of("\r\n") == std::string_view::npos) {
+        out.Write(text);
+        return;
+    }
+    size_t from = 0;
+    while (true) {
+        size_t brk = text.find_first_of("\r\n", from);
+        if (brk == std::string_view::npos) break;
+        std::string_view line = text.substr(from, brk - from);
+        out.Write(line.substr(0, TrimmedLength(line)));
+        out.Write("\r\n");
+        from = brk + (text[brk] == '\r' && brk + 1 < text.size() && text[brk + 1] == '\n' ? 2 : 1);
+    }
+    out.Write(text.substr(from));
+}
+
 } // namespace
 
 void WriteTyxRecord(OutputFile& out, Session& session, int c, int r,
@@ -516,21 +637,20 @@ void WriteTyxRecord(OutputFile& out, Session& session, int c, int r,
     } else {
         CleanRecordText(stored);
     }
+    // An option line is the rest of one line: a line break would split the record.
+    std::string& options = OptionLine(doc, c, r);
+    if (options.find_first_of("\r\n") != std::string::npos)
+        options.erase(std::remove_if(options.begin(), options.end(),
+                                     [](char ch) { return ch == '\r' || ch == '\n'; }),
+                      options.end());
     std::string head = r == 0 ? "1 0 " : "0 0 ";
-    const std::string& options = OptionLine(doc, c, r);
-    if (options.find_first_of("\r\n") == std::string::npos) {
-        head.append(options);
-    } else {
-        // An option line is the rest of one line: a line break would split the record.
-        for (char ch : options)
-            if (ch != '\r' && ch != '\n') head.push_back(ch);
-    }
+    head.append(options);
     head.append("\r\n");
     out.Write(head);
     if (r == 0 && text->empty())
         out.Write("Untitled " + std::to_string(c));
     else
-        out.Write(*text);
+        WriteRecordText(out, *text);
     out.Write("~end~\r\n");
 }
 

@@ -27,7 +27,7 @@ struct NoteRecord {
 // Reads records from bytes held in memory.
 class RecordReader {
 public:
-    explicit RecordReader(std::string_view data) : data_(data) {}
+    explicit RecordReader(std::string_view data, std::size_t from = 0) : data_(data), pos_(from) {}
     // 0, or kReadFailed when the data ended before the record was complete or its
     // first line does not begin with two integers.
     int Read(NoteRecord& record);
@@ -62,10 +62,19 @@ struct HeaderInfo {
 };
 HeaderInfo ApplyTyxHeader(TessaryDocument& doc, std::string_view headerText);
 
+// A large file is read in two halves on two cores; the result is the same as reading
+// it front to back.
+constexpr std::size_t kNoParallel = static_cast<std::size_t>(-1);
+struct ReadOptions {
+    std::size_t threshold = 8u << 20; // bytes from which the halves are read in parallel
+};
+
 // "open" with first = 1 (the document is emptied first), "append" with first > 1.
 // Returns 0 or kReadFailed; messages go to the session's UiPort.
-int ReadTyxFile(Session& session, const std::string& path, int first);
-int ReadTyxBytes(Session& session, std::string_view data, int first);
+int ReadTyxFile(Session& session, const std::string& path, int first,
+                const ReadOptions& options = {});
+int ReadTyxBytes(Session& session, std::string_view data, int first,
+                 const ReadOptions& options = {});
 
 // Header and records as the writer emits them.
 std::string TyxHeaderText(const TessaryDocument& doc, int categoryCount);

@@ -48,10 +48,12 @@ const RecordCase kRecords[] = {
     {"Empty", "0 0 \r\n~end~\r\n", 0, 0, 0, "", ""},
     {"EndsWithLineBreak", "0 0 \r\na\r\nb\r\n~end~\r\n", 0, 0, 0, "", "a\r\nb\r\n"},
     {"CategoryName", "1 0 [S]\r\nIdeas~end~\r\n", 0, 1, 0, "[S]", "Ideas"},
+    {"StrayCrInOptionsDropped", "0 0 \r [B]\r\nx~end~\r\n", 0, 0, 0, "[B]", "x"},
     {"LeadingSpacesOfOptionsGo", "0 1    [Class]02\r\nx~end~\r\n", 0, 0, 1, "[Class]02", "x"},
     {"InnerLinesTrimmedLastLineNot", "0 0 \r\nab  \r\ncd  ~end~\r\n", 0, 0, 0, "", "ab\r\ncd  "},
     {"InnerTabsAndControlsTrimmed", "0 0 \r\nab\t\x01\r\ncd~end~\r\n", 0, 0, 0, "", "ab\r\ncd"},
     {"LoneCrBecomesCrLf", "0 0 \r\na\rb\r\nc~end~\r\n", 0, 0, 0, "", "a\r\nb\r\nc"},
+    {"PieceBeforeLoneCrTrimmed", "0 0 \r\na  \rb\r\nc~end~\r\n", 0, 0, 0, "", "a\r\nb\r\nc"},
     {"BareLfLines", "0 0 \nx\ny~end~\n", 0, 0, 0, "", "x\r\ny"},
     {"MarkerNotAtLineEndDropsLastFive", "0 0 \r\nabc~end~xyz\r\n", 0, 0, 0, "", "abc~en"},
     {"TextEndingInTilde", "0 0 \r\na~~end~\r\n", 0, 0, 0, "", "a~"},
@@ -108,6 +110,18 @@ TEST(TyxRead, ColoursKeptWhenBothClass1KeysAreAbsent) {
     ASSERT_EQ(ReadTyxBytes(f.session, Header() + "1 0 \r\nA~end~\r\n", 1), 0);
     EXPECT_EQ(f.doc.ClassText[0], 0x0000FF);
     EXPECT_EQ(f.doc.ClassText[3], 0x4080FF);
+}
+
+TEST(TyxRead, ColourBlockWithEqualClass1ColoursIsKept) {
+    Fixture f;
+    ASSERT_EQ(ReadTyxBytes(f.session,
+                           Header("CatCount=1\r\nClass1Background=0\r\nClass1Text=0\r\n"
+                                  "Class2Text=7\r\n") +
+                               "1 0 \r\nA~end~\r\n",
+                           1),
+              0);
+    EXPECT_EQ(f.doc.ClassBackground[0], 0);
+    EXPECT_EQ(f.doc.ClassText[1], 7);
 }
 
 TEST(TyxRead, GridGrowsWithTheData) {
@@ -330,6 +344,21 @@ TEST(TyxWrite, RemovesWhatARecordCannotHold) {
     EXPECT_EQ(g.doc.OptionLines[1][3], "[B]1 0 x");
 }
 
+TEST(TyxWrite, WritesTextInTheFormTheReaderGivesBack) {
+    Fixture f;
+    f.doc.CategoryNotes[1] = {{"A", 0}, {"a  \r\nb\t\nc\rd  ", 0}, {"Wo\x08~e\x1and~\r\nx", 0}};
+    std::string bytes = WriteToString(f.session);
+    EXPECT_NE(bytes.find("\r\na\r\nb\r\nc\r\nd  ~end~\r\n"), std::string::npos);
+    // Removing Ctrl-Z joined a marker, which goes too; the line then ends in a control
+    // character, which the reader would drop.
+    EXPECT_EQ(f.doc.NoteText(1, 2), "Wo\x08\r\nx");
+    EXPECT_NE(bytes.find("\r\nWo\r\nx~end~\r\n"), std::string::npos);
+
+    Fixture g;
+    ASSERT_EQ(ReadTyxBytes(g.session, bytes, 1), 0);
+    EXPECT_EQ(WriteToString(g.session), bytes);
+}
+
 TEST(TyxWrite, TrailingEmptyNotesAreTrimmed) {
     Fixture f;
     f.doc.CategoryNotes[1] = {{"A", 0}, {"x", 0}, {"", 0}, {"", 0}};
@@ -420,6 +449,72 @@ TEST(TyxRead, ReadsAFileFromDisk) {
     EXPECT_EQ(ReadTyxFile(f.session, dir.File("missing.tyx"), 1), kReadFailed);
     EXPECT_FALSE(f.doc.InUse(1));
     EXPECT_EQ(ReadTyxFile(f.session, dir.path().string(), 1), kReadFailed);
+}
+
+} // namespace
+
+namespace {
+
+// Reading in two halves must give exactly what reading front to back gives, also when
+// the place chosen for the second half only looks like a record boundary.
+TEST(TyxRead, HalvesReadInParallelMatchAFrontToBackRead) {
+    struct Case {
+        const char* name;
+        std::string body;
+    } cases[] = {
+        {"Plain",
+         [] {
+             std::string b;
+             for (int c = 0; c < 40; ++c) {
+                 b += "1 0 [SC]\r\nCat " + std::to_string(c) + "~end~\r\n";
+                 for (int r = 0; r < 50; ++r)
+                     b += "0 1 \r\nline a  \r\nline b~end~\r\n";
+             }
+             return b;
+         }()},
+        // An option line holding the marker, followed by a text line that looks like the
+        // start of a category record.
+        {"MarkerInOptionLine",
+         [] {
+             std::string b = "1 0 \r\nFirst~end~\r\n";
+             for (int r = 0; r < 200; ++r)
+                 b += "0 0 x~end~\r\n1 0 not a category~end~\r\n";
+             b += "1 0 \r\nSecond~end~\r\n0 0 \r\nlast~end~\r\n";
+             return b;
+         }()},
+        {"FailureInTheSecondHalf",
+         [] {
+             std::string b;
+             for (int c = 0; c < 10; ++c) {
+                 b += "1 0 \r\nCat~end~\r\n";
+                 for (int r = 0; r < 20; ++r)
+                     b += "0 0 \r\nnote~end~\r\n";
+             }
+             return b + "1 0 \r\nbroken\r\n";
+         }()},
+        {"TooManyCategoriesAcrossHalves",
+         [] {
+             std::string b;
+             for (int c = 0; c < 1001; ++c)
+                 b += "1 0 \r\nC~end~\r\n0 0 \r\nn~end~\r\n";
+             return b;
+         }()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string bytes = Header("CatCount=500\r\n") + c.body;
+        Fixture seq, par;
+        int s1 = ReadTyxBytes(seq.session, bytes, 1, ReadOptions{kNoParallel});
+        int s2 = ReadTyxBytes(par.session, bytes, 1, ReadOptions{1});
+        ASSERT_EQ(s1, s2);
+        for (int k = 1; k <= kMaxCategories; ++k) {
+            ASSERT_EQ(seq.doc.CategoryNotes[k].size(), par.doc.CategoryNotes[k].size()) << k;
+            for (size_t r = 0; r < seq.doc.CategoryNotes[k].size(); ++r)
+                ASSERT_EQ(seq.doc.CategoryNotes[k][r].text, par.doc.CategoryNotes[k][r].text);
+            ASSERT_EQ(seq.doc.OptionLines[k], par.doc.OptionLines[k]);
+        }
+        EXPECT_EQ(seq.session.view.GridColCount, par.session.view.GridColCount);
+    }
 }
 
 } // namespace
