@@ -1,6 +1,7 @@
 #include "rtf/parser.h"
 
 #include "rtf/codepage.h"
+#include "rtf/richtext.h"
 #include "text/win1252.h"
 
 #include <algorithm>
@@ -43,10 +44,10 @@ CharFormat Tables::Resolve(const CharState& s) const {
 namespace {
 
 // Limits that keep hostile input from costing more than its size.
-constexpr std::size_t kMaxDepth = 256;     // deeper groups are skipped as text-less
-constexpr std::size_t kMaxFonts = 1024;    // later font-table entries are ignored
-constexpr std::size_t kMaxColors = 1024;   // later colour-table entries are ignored
-constexpr std::size_t kMaxFaceBytes = 256; // longer font names are cut
+constexpr std::size_t kMaxDepth = 256;      // deeper groups are skipped as text-less
+constexpr std::size_t kMaxFonts = 1024;     // later font-table entries are ignored
+constexpr std::size_t kMaxColors = 1024;    // later colour-table entries are ignored
+constexpr std::size_t kMaxFaceBytes = 1024; // font names are cut far beyond any real one
 constexpr std::size_t kMaxWordLetters = 32;
 constexpr int kMaxUc = 16;
 
@@ -371,7 +372,11 @@ private:
     }
 
     void EmitChar(char32_t c) {
-        if (c == 0 || Hidden()) return;
+        if (c < 0x20 && c != '\t' && c != 0x0B) {
+            if (c == '\r') EmitParagraph(); // other control characters are not text
+            return;
+        }
+        if (Hidden()) return;
         if (c >= 0xD800 && c <= 0xDFFF) {
             if (c <= 0xDBFF) {
                 FlushPending();
@@ -441,12 +446,19 @@ private:
             EndFont();
             return;
         }
-        if (faceBytes_.size() + faceUtf8_.size() < kMaxFaceBytes) faceBytes_.push_back(char(b));
+        if (faceBytes_.size() < kMaxFaceBytes) faceBytes_.push_back(char(b));
     }
     void FaceChar(char32_t c) {
         if (!inFont_ || c == 0) return;
         FlushFaceBytes();
-        if (faceUtf8_.size() < kMaxFaceBytes) text::AppendUtf8(faceUtf8_, c);
+        if (c >= 0xD800 && c <= 0xDBFF) {
+            faceHigh_ = c;
+            return;
+        }
+        if (c >= 0xDC00 && c <= 0xDFFF && faceHigh_)
+            c = 0x10000 + ((faceHigh_ - 0xD800) << 10) + (c - 0xDC00);
+        faceHigh_ = 0;
+        if (faceUtf8_.size() < 4 * kMaxFaceBytes) text::AppendUtf8(faceUtf8_, c);
     }
     void FlushFaceBytes() {
         if (faceBytes_.empty()) return;
@@ -459,6 +471,7 @@ private:
         fontDepth_ = stack_.size();
         fontNumber_ = number;
         fontCharsetCp_ = fontCpg_ = 0;
+        faceHigh_ = 0;
         faceBytes_.clear();
         faceUtf8_.clear();
     }
@@ -467,11 +480,10 @@ private:
         if (!inFont_) return;
         inFont_ = false;
         FlushFaceBytes();
-        std::size_t b = faceUtf8_.find_first_not_of(' ');
-        std::size_t e = faceUtf8_.find_last_not_of(' ');
-        std::string face = b == std::string::npos ? std::string() : faceUtf8_.substr(b, e - b + 1);
+        std::string face = NormalizeFace(faceUtf8_);
         if (tables_.fonts.size() < kMaxFonts || tables_.Font(fontNumber_))
             tables_.fonts[fontNumber_] = {std::move(face), FontCodePage()};
+        ++tables_.generation;
         cachedFont_ = -2;
     }
     void ColorTableText(const char* s, std::size_t n) {
@@ -482,6 +494,7 @@ private:
                     colorSet_
                         ? Color::Rgb(std::uint8_t(red_), std::uint8_t(green_), std::uint8_t(blue_))
                         : Color::Auto());
+            ++tables_.generation;
             colorSet_ = false;
             red_ = green_ = blue_ = 0;
         }
@@ -610,6 +623,7 @@ private:
     std::int32_t fontNumber_ = 0;
     int fontCharsetCp_ = 0, fontCpg_ = 0;
     std::string faceBytes_, faceUtf8_;
+    char32_t faceHigh_ = 0; // a high surrogate waiting for its low half
 
     bool colorSet_ = false;
     int red_ = 0, green_ = 0, blue_ = 0;
@@ -737,8 +751,16 @@ void Parser::Hex() {
         ++p_;
     }
     if (digits == 0) return;
-    if (Top().dest == Dest::ColorTable) return;
-    TextByte(static_cast<unsigned char>(value));
+    switch (Top().dest) {
+    case Dest::ColorTable:
+        return;
+    case Dest::FontTable: // an escaped byte of a name, even a ';'
+        if (inFont_ && faceBytes_.size() < kMaxFaceBytes) faceBytes_.push_back(char(value));
+        return;
+    case Dest::Text:
+        TextByte(static_cast<unsigned char>(value));
+        return;
+    }
 }
 
 void Parser::ControlSymbol(char c) {
@@ -810,7 +832,8 @@ void Parser::ControlWord(const char* name, std::size_t len, bool hasParam, long 
     Cw kind = def ? def->kind : Cw::Unknown;
     if (star_) {
         // An ignorable destination: only the tables we read are looked into.
-        if ((kind == Cw::FontTable || kind == Cw::ColorTable) && stack_.size() > 2)
+        if ((kind == Cw::FontTable || kind == Cw::ColorTable || kind == Cw::NestTableProps) &&
+            stack_.size() > 2)
             Destination(kind);
         else if (stack_.size() > 2)
             Destination(Cw::Skip);
@@ -939,6 +962,7 @@ void Parser::ControlWord(const char* name, std::size_t len, bool hasParam, long 
         break;
     case Cw::Deff:
         if (hasParam) tables_.defaultFont = ClampInt(param, INT32_MIN, INT32_MAX);
+        ++tables_.generation;
         cachedFont_ = -2;
         break;
     case Cw::FCharset:

@@ -43,7 +43,8 @@ struct Tables {
     std::unordered_map<std::int32_t, FontEntry> fonts;
     std::vector<Color> colors; // entry 0 is usually the automatic colour
     std::int32_t defaultFont = 0;
-    int codePage = 1252; // \ansicpg
+    int codePage = 1252;     // \ansicpg
+    unsigned generation = 0; // changes whenever a font or colour is added
 
     const FontEntry* Font(std::int32_t number) const;
     // The face of a font number (the default font's for -1 or an unknown number).
@@ -57,7 +58,7 @@ public:
     virtual ~Sink() = default;
     // Text made only of bytes 0x20-0x7E and tab.
     virtual void Ascii(std::string_view text, const CharState& format) = 0;
-    // One character (never U+0000).
+    // One character (never a control character but tab and U+000B).
     virtual void Char(char32_t c, const CharState& format) = 0;
     // A paragraph mark: the paragraph it ends had `para`; `mark` is the mark's own format.
     virtual void Paragraph(const ParaFormat& para, const CharState& mark) = 0;
@@ -82,5 +83,9 @@ namespace tessary::rtf::detail {
 inline bool IsInvisible(char32_t c) {
     return c == 0x00AD || (c >= 0x200B && c <= 0x200F) || c == 0xFEFF;
 }
+
+// The bytes of one character of text in plain text (a line break as CR LF), in Windows-1252
+// ("?" for what it cannot hold) or UTF-8. Returns how many bytes went into buf.
+std::size_t PlainBytes(char32_t c, bool utf8, char buf[4]);
 
 } // namespace tessary::rtf::detail

@@ -6,6 +6,29 @@
 #include <algorithm>
 
 namespace tessary::rtf {
+
+std::size_t detail::PlainBytes(char32_t c, bool utf8, char buf[4]) {
+    if (c < 0x80) {
+        if (c == 0x0B) {
+            buf[0] = '\r';
+            buf[1] = '\n';
+            return 2;
+        }
+        buf[0] = char(c);
+        return 1;
+    }
+    if (IsInvisible(c)) return 0;
+    if (!utf8) {
+        int b = text::UnicodeToWin1252(c);
+        buf[0] = b < 0 ? '?' : char(b);
+        return 1;
+    }
+    std::string bytes;
+    text::AppendUtf8(bytes, c);
+    bytes.copy(buf, 4);
+    return bytes.size();
+}
+
 namespace {
 
 // Collects the text of a document straight from the parser: no model, no per-character
@@ -22,17 +45,8 @@ public:
     }
 
     void Char(char32_t c, const detail::CharState&) override {
-        if (c == 0x0B) {
-            Append("\r\n", 2);
-        } else if (detail::IsInvisible(c)) {
-            return;
-        } else if (utf8_) {
-            text::AppendUtf8(out_, c); // the UTF-8 form is never cut
-        } else {
-            int b = text::UnicodeToWin1252(c);
-            char ch = b < 0 ? '?' : char(b);
-            Append(&ch, 1);
-        }
+        char buf[4];
+        Append(buf, detail::PlainBytes(c, utf8_, buf));
     }
 
     void Paragraph(const ParaFormat&, const detail::CharState&) override { Append("\r\n", 2); }
