@@ -1,0 +1,256 @@
+#include "model/operations.h"
+#include "model/options.h"
+#include "support/scripted_port.h"
+
+#include <gtest/gtest.h>
+
+using namespace tessary;
+using test::ScriptedPort;
+
+namespace {
+
+struct Fixture {
+    ScriptedPort port;
+    Session session{port};
+    TessaryDocument& doc = session.doc;
+    int saves = 0, saveAs = 0;
+    Fixture() {
+        session.saveNow = [this] { ++saves; };
+        session.saveAs = [this] { ++saveAs; };
+    }
+};
+
+TEST(FindFreeCategory, LooksOnlyPastTheLastCategoryInUse) {
+    Fixture f;
+    EXPECT_EQ(FindFreeCategory(f.doc), 1);
+    f.doc.CategoryNotes[5] = {{"x", 0}};
+    EXPECT_EQ(FindFreeCategory(f.doc), 6);
+    f.doc.CategoryNotes[1000] = {{"y", 0}};
+    EXPECT_EQ(FindFreeCategory(f.doc), -1);
+}
+
+TEST(DisplayLine, MakesOneLine) {
+    struct Case {
+        const char* name;
+        std::string text;
+        size_t max;
+        bool keepHigh, doubleAmp;
+        std::string expected;
+    } cases[] = {
+        {"ControlsDroppedCrShown", "  a\tb\r\nc  ", 20, false, false,
+         "ab\xb6"
+         "c"},
+        {"HighKeptOnlyWhenAsked", "caf\xe9", 20, false, false, "caf"},
+        {"HighKept", "caf\xe9", 20, true, false, "caf\xe9"},
+        {"AmpersandsDoubled", "a&b", 20, false, true, "a&&b"},
+        {"CutToMaxMinusOne", "abcdefghij", 5, false, false, "abcd"},
+        {"ExactlyMaxNotCut", "abcde", 5, false, false, "abcde"},
+        {"TrimmedBeforeCut", "   abcdef   ", 6, false, false, "abcdef"},
+        {"InnerBlanksKeptWhenCut", "a" + std::string(200, ' ') + "b", 10, false, false,
+         "a" + std::string(8, ' ')},
+        {"MaxZeroLeavesNothing", "\r", 0, false, false, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(DisplayLine(c.text, c.max, c.keepHigh, c.doubleAmp), c.expected);
+    }
+}
+
+TEST(AddNoteToCategory, PutsTheNoteOnTopOfTheHighestMatch) {
+    Fixture f;
+    f.doc.CategoryNotes[2] = {{"Notes", 0}, {"old", 0}};
+    f.doc.CategoryNotes[4] = {{"Notes", 0}, {"older", 0}, {"oldest", 0}};
+    f.doc.OptionLines[4] = {"", "[B]"};
+    f.session.view.EditorCell = {4, 2};
+    f.session.view.CurrentCol = 4;
+    f.session.view.CurrentRow = 1;
+    ASSERT_TRUE(AddNoteToCategory(f.session, "Notes", "new"));
+    EXPECT_EQ(f.doc.RowCount(2), 1);
+    ASSERT_EQ(f.doc.RowCount(4), 3);
+    EXPECT_EQ(f.doc.NoteText(4, 1), "new");
+    EXPECT_EQ(f.doc.NoteText(4, 2), "older");
+    EXPECT_EQ(f.doc.OptionLines[4][1], " ");
+    EXPECT_EQ(f.doc.OptionLines[4][2], "[B]");
+    EXPECT_EQ(f.session.view.EditorCell, (Cell{4, 3}));
+    EXPECT_EQ(f.session.view.CurrentRow, 2);
+    EXPECT_EQ(f.session.view.LastAddedCell, MakeCellRef(4, 1));
+    EXPECT_TRUE(f.doc.DocumentChanged);
+    // "Notes" is not remembered as the last-used category.
+    EXPECT_EQ(f.session.view.LastUsedCategoryName, "");
+}
+
+TEST(AddNoteToCategory, CreatesTheCategoryInTheLowestFreeColumn) {
+    Fixture f;
+    f.doc.CategoryNotes[1] = {{"A", 0}};
+    f.doc.CategoryNotes[3] = {{"C", 0}};
+    f.session.view.GridColCount = 99;
+    ASSERT_TRUE(AddNoteToCategory(f.session, "Ideas", "x"));
+    EXPECT_EQ(f.doc.Name(2), "Ideas");
+    EXPECT_EQ(f.doc.OptionLines[2][0], " ");
+    EXPECT_EQ(f.doc.NoteText(2, 1), "x");
+    EXPECT_EQ(f.session.view.LastUsedCategoryName, "Ideas");
+}
+
+TEST(AddNoteToCategory, NameMatchIsCaseSensitive) {
+    Fixture f;
+    f.doc.CategoryNotes[1] = {{"ideas", 0}};
+    ASSERT_TRUE(AddNoteToCategory(f.session, "Ideas", "x"));
+    EXPECT_EQ(f.doc.RowCount(1), 0);
+    EXPECT_EQ(f.doc.Name(2), "Ideas");
+}
+
+TEST(AddNoteToCategory, RefusesWhenNoCategoryIsFoundOrFree) {
+    Fixture f;
+    for (int c = 1; c <= kMaxCategories; ++c)
+        f.doc.CategoryNotes[c] = {{"x", 0}};
+    EXPECT_FALSE(AddNoteToCategory(f.session, "Nope", "text"));
+    EXPECT_EQ(f.port.messages,
+              (std::vector<std::string>{"Can`t add note: category neither found nor addable!"}));
+    EXPECT_FALSE(f.doc.DocumentChanged);
+}
+
+TEST(AddNoteToCategory, RichTextBecomesPlainWithoutRichClipboard) {
+    Fixture f;
+    const std::string rtf = "{\\rtf1\\ansi hello\\par}";
+    ASSERT_TRUE(AddNoteToCategory(f.session, "A", rtf));
+    EXPECT_FALSE(IsRtf(f.doc.NoteText(1, 1)));
+    f.port.clipboardHasRtf = true;
+    ASSERT_TRUE(AddNoteToCategory(f.session, "A", rtf));
+    EXPECT_EQ(f.doc.NoteText(1, 1), rtf);
+}
+
+TEST(MarkDocumentChanged, FollowsTheAutosaveMode) {
+    struct Case {
+        const char* name;
+        int mode;
+        std::string file;
+        bool changed, timer;
+        int saves, saveAs;
+    } cases[] = {
+        {"Manual", 0, "/d/x.tyx", true, false, 0, 0},
+        {"Timed", 2, "/d/x.tyx", true, true, 0, 0},
+        {"EachChangeSaves", 1, "/d/x.TYX", false, false, 1, 0},
+        {"EachChangeUntitledAsks", 1, "", false, false, 0, 1},
+        {"EachChangeExplodedAsks", 1, "/d/x.tye", false, false, 0, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fixture f;
+        f.session.settings.AutoSave = c.mode;
+        f.doc.TYFileName = c.file;
+        f.session.view.AutosaveTicks = 7;
+        MarkDocumentChanged(f.session);
+        EXPECT_EQ(f.doc.DocumentChanged, c.changed);
+        EXPECT_EQ(f.session.view.AutosaveTimerEnabled, c.timer);
+        EXPECT_EQ(f.saves, c.saves);
+        EXPECT_EQ(f.saveAs, c.saveAs);
+        if (c.mode != 1) EXPECT_EQ(f.session.view.AutosaveTicks, 0);
+    }
+}
+
+TEST(RefillGridBox, EmptyDocumentGivesEmptyListsForEveryFilter) {
+    Fixture f;
+    for (int i = 0; i <= 13; ++i) {
+        f.session.view.GridChooserIndex = i;
+        EXPECT_TRUE(RefillGridBox(f.session).empty()) << i;
+    }
+}
+
+TEST(RefillGridBox, FiltersCells) {
+    Fixture f;
+    f.doc.CategoryNotes[1] = {{"A", 0},
+                              {"plain", 0},
+                              {"{\\rtf1 styled}", 0},
+                              {std::string(10001, 'x'), 2},
+                              {"receiver", 0}};
+    f.doc.OptionLines[1] = {"[B][S]", "[B][Class]02", "[S][Broadcaster]0000abcd",
+                            "[Synchronize]00001234[Class]04", "[Receiver]0000abcd"};
+    f.doc.CategoryNotes[3] = {{"C", 0}, {"c", 0}};
+    const auto R = [](int c, int r) { return MakeCellRef(c, r); };
+    struct Case {
+        int index;
+        std::vector<CellRef> cells;
+    } cases[] = {
+        {0, {R(1, 0), R(3, 0)}}, {1, {R(1, 0), R(1, 1)}}, {2, {R(1, 0), R(1, 2)}},
+        {3, {R(1, 3)}},          {4, {R(1, 2)}},          {5, {R(1, 4)}},
+        {6, {R(1, 3)}},          {7, {R(1, 2)}},          {8, {R(1, 1), R(1, 3), R(1, 4), R(3, 1)}},
+        {9, {R(1, 3)}},          {11, {R(1, 1)}},         {13, {R(1, 3)}},
+    };
+    for (const auto& c : cases) {
+        f.session.view.GridChooserIndex = c.index;
+        std::vector<CellRef> got;
+        for (const auto& e : RefillGridBox(f.session))
+            got.push_back(e.tag);
+        EXPECT_EQ(got, c.cells) << "filter " << c.index;
+    }
+}
+
+TEST(RefillGridBox, SortedListUsesThePlainTextAsKey) {
+    Fixture f;
+    f.session.settings.GridBoxSorted = true;
+    f.doc.CategoryNotes[1] = {{"b", 0}};
+    f.doc.CategoryNotes[2] = {{"A", 0}};
+    f.doc.CategoryNotes[3] = {{"c", 0}};
+    auto entries = RefillGridBox(f.session);
+    ASSERT_EQ(entries.size(), 3u);
+    EXPECT_EQ(entries[0], (ListEntry{"A", MakeCellRef(2, 0)}));
+    EXPECT_EQ(entries[2], (ListEntry{"c", MakeCellRef(3, 0)}));
+}
+
+TEST(RefillEditorBox, ListsTheChosenSet) {
+    Fixture f;
+    f.doc.BoilerplateList = {"x", "y"};
+    f.doc.FoundLines = {"12", "3"};
+    f.doc.CategoryNotes[2] = {{"B", 0}, {"1", 0}, {"2", 0}};
+    f.session.view.CurrentCol = 2;
+    f.session.view.EditorChooserIndex = 1;
+    EXPECT_EQ(RefillEditorBox(f.session), (std::vector<ListEntry>{{" ", 12}, {" ", 3}}));
+    f.session.view.EditorChooserIndex = 2;
+    EXPECT_EQ(RefillEditorBox(f.session).back(), (ListEntry{" ", 2}));
+    f.session.view.EditorChooserIndex = 3;
+    EXPECT_EQ(RefillEditorBox(f.session)[4], (ListEntry{" List of numbers", 5}));
+    f.session.view.EditorChooserIndex = 5;
+    EXPECT_EQ(RefillEditorBox(f.session),
+              (std::vector<ListEntry>{{" ", MakeCellRef(2, 1)}, {" ", MakeCellRef(2, 2)}}));
+    f.session.view.EditorChooserIndex = 6;
+    EXPECT_TRUE(RefillEditorBox(f.session).empty());
+}
+
+TEST(RebuildBroadcasterList, ScansFromTheLastCellBackwards) {
+    Fixture f;
+    f.doc.CategoryNotes[1] = {{"A", 0}, {"a", 0}, {"b", 0}};
+    f.doc.OptionLines[1] = {"", "[Broadcaster]00000001", "[Broadcaster]00000002"};
+    f.doc.CategoryNotes[2] = {{"B", 0}, {"c", 0}};
+    f.doc.OptionLines[2] = {"", "[Broadcaster]00000003"};
+    f.session.view.BroadcasterListChanged = true;
+    RebuildBroadcasterList(f.session);
+    ASSERT_EQ(f.doc.BroadcasterList.size(), 3u);
+    EXPECT_EQ(f.doc.BroadcasterList[0].text, "00000003");
+    EXPECT_EQ(f.doc.BroadcasterList[2].tag, MakeCellRef(1, 1));
+    EXPECT_FALSE(f.session.view.BroadcasterListChanged);
+}
+
+TEST(Plaintextify, AsksThenStripsEveryNoteButLinkedOnes) {
+    Fixture f;
+    f.doc.CategoryNotes[1] = {
+        {"{\\rtf1 Name}", 0}, {"{\\rtf1 {\\b bold} text}", 0}, {"{\\rtf1 linked}", 0}};
+    f.doc.OptionLines[1] = {"", "", "[Linked]00000000010000000002"};
+    EXPECT_FALSE(PlaintextifyTessary(f.session));
+    EXPECT_TRUE(IsRtf(f.doc.NoteText(1, 1)));
+    f.port.answers = {Answer::Yes};
+    EXPECT_TRUE(PlaintextifyTessary(f.session));
+    EXPECT_EQ(f.doc.Name(1), "Name");
+    EXPECT_EQ(f.doc.NoteText(1, 1), "bold text");
+    EXPECT_TRUE(IsRtf(f.doc.NoteText(1, 2)));
+    EXPECT_FALSE(f.doc.DocumentChanged);
+}
+
+TEST(MakePlain, CutsAndCounts) {
+    const auto before = MakePlainCallCount();
+    EXPECT_EQ(MakePlain("hello world", 5), "hello");
+    EXPECT_EQ(MakePlain("{\\RTF is plain"), "{\\RTF is plain");
+    EXPECT_EQ(MakePlain("{\\rtf1\\ansi caf\\'e9\\par second}"), "caf\xe9\r\nsecond");
+    EXPECT_EQ(MakePlainCallCount(), before + 3);
+}
+
+} // namespace
