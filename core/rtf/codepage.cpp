@@ -230,12 +230,6 @@ int ByteDecoder::Feed(unsigned char byte, char32_t out[2]) {
     return 1;
 }
 
-bool ByteDecoder::DropPending() {
-    bool had = pendingLead_ >= 0;
-    pendingLead_ = -1;
-    return had;
-}
-
 std::string DecodeToUtf8(std::string_view bytes, int codePage) {
     ByteDecoder decoder;
     decoder.SetCodePage(codePage);

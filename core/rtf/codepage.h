@@ -32,7 +32,11 @@ public:
     bool Pending() const { return pendingLead_ >= 0; }
 
     // Forgets a lead byte still waiting for its trail byte; true if there was one.
-    bool DropPending();
+    bool DropPending() {
+        bool had = pendingLead_ >= 0;
+        pendingLead_ = -1;
+        return had;
+    }
 
 private:
     char32_t DecodePair(unsigned char lead, unsigned char trail);

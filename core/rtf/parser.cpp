@@ -285,7 +285,7 @@ public:
         for (std::size_t i = Hash(s, len) & kMask;; i = (i + 1) & kMask) {
             const Slot& slot = slots_[i];
             if (!slot.name) return nullptr;
-            if (slot.len == len && std::memcmp(slot.name, s, len) == 0) return slot.def;
+            if (slot.len == len && std::equal(s, s + len, slot.name)) return slot.def;
         }
     }
 
@@ -640,9 +640,10 @@ void Parser::Run() {
                 break;
             }
             const char* start = p_;
-            do {
-                ++p_;
-            } while (p_ < end_ && kClass[static_cast<unsigned char>(*p_)] == kText);
+            const char* q = p_ + 1; // a local pointer keeps the scan in registers
+            while (q < end_ && kClass[static_cast<unsigned char>(*q)] == kText)
+                ++q;
+            p_ = q;
             if (skip_ > 0) {
                 std::size_t n = std::min<std::size_t>(std::size_t(skip_), std::size_t(p_ - start));
                 skip_ -= int(n);
