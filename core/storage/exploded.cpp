@@ -375,7 +375,7 @@ std::string EntryName(std::string_view plainText, int number) {
     return NumberPrefix(number) + EntryNamePart(plainText);
 }
 
-std::string CellEntryName(const TessaryDocument& doc, int c, int r) {
+std::string CellEntryName(const TessaryDocument& doc, int c, int r, int number) {
     const std::string_view content = ContentOf(doc, c, r);
     NamePartBuilder b;
     if (!IsRtf(content)) {
@@ -389,7 +389,7 @@ std::string CellEntryName(const TessaryDocument& doc, int c, int r) {
             b.Feed(MakePlain(content));
         }
     }
-    return NumberPrefix(r == 0 ? c : r) + b.Take();
+    return NumberPrefix(number) + b.Take();
 }
 
 bool IsEntryName(std::string_view name) {
@@ -649,7 +649,7 @@ void ExplodedWriter::CloseCategory() {
 
 bool ExplodedWriter::OpenCategory(int c) {
     CloseCategory();
-    const std::string name = CellEntryName(session_.doc, c, 0);
+    const std::string name = CellEntryName(session_.doc, c, 0, c);
     int err = Fault("mkdir", [&] { return Join(folder_, name); });
     if (err == 0 && ::mkdirat(folderFd_, name.c_str(), 0777) != 0) err = errno;
     if (err != 0 && err != EEXIST) {
@@ -682,7 +682,7 @@ void ExplodedWriter::WriteCell(int c, int r, std::vector<std::string>& linkProbl
         static_cast<std::size_t>(r) >= doc.CategoryNotes[c].size())
         return;
 
-    const std::string base = CellEntryName(doc, c, r);
+    const std::string base = CellEntryName(doc, c, r, r);
     const std::string& stored = doc.CategoryNotes[c][r].text;
     std::string_view text = stored;
     std::string linkedPath;
@@ -706,7 +706,7 @@ void ExplodedWriter::WriteCell(int c, int r, std::vector<std::string>& linkProbl
     }
 
     auto fullPath = [&](const std::string& name) {
-        return [&, name] { return Join(Join(folder_, CellEntryName(doc, c, 0)), name); };
+        return [&, name] { return Join(Join(folder_, CellEntryName(doc, c, 0, c)), name); };
     };
     const std::string file = base + (IsRtf(text) ? ".rtf" : ".txt");
     int err = Fault("write", fullPath(file));

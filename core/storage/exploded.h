@@ -32,9 +32,9 @@ std::string EntryNamePart(std::string_view plainText);
 // The entry name of a cell: `number` zero-padded to six digits, "0_", the name part.
 // Category 5 "My notes" gives "0000050_My_notes".
 std::string EntryName(std::string_view plainText, int number);
-// The entry name of cell (c, r), from its plain text, numbered by the category for
-// row 0 and by the row otherwise.
-std::string CellEntryName(const TessaryDocument& doc, int c, int r);
+// The entry name of cell (c, r) from its plain text: numbered by the category for the
+// category's folder, by the row for a cell file (so the name file is "0000000_...").
+std::string CellEntryName(const TessaryDocument& doc, int c, int r, int number);
 
 // Whether `name` has the form of an entry name the writer makes (no extension).
 bool IsEntryName(std::string_view name);
