@@ -173,10 +173,9 @@ int RecordReader::Read(NoteRecord& record) {
 HeaderValues::HeaderValues(std::string_view text) {
     size_t pos = 0;
     while (pos < text.size()) {
-        size_t nl = text.find('\n', pos);
+        size_t nl = text.find_first_of("\r\n", pos);
         std::string_view line = text.substr(pos, nl == std::string_view::npos ? nl : nl - pos);
         pos = nl == std::string_view::npos ? text.size() : nl + 1;
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
         size_t eq = line.find('=');
         if (eq == std::string_view::npos) continue;
         entries_.emplace_back(Lower(line.substr(0, eq)), std::string(line.substr(eq + 1)));
@@ -519,6 +518,31 @@ int ReadTyxFile(Session& session, const std::string& path, int first, const Read
 
 // ---- writing -----------------------------------------------------------------
 
+namespace {
+
+// Removes what a record cannot hold: the marker (repeatedly, since removing one can
+// join the pieces of another) and Ctrl-Z. True when the text changed.
+bool CleanRecordText(std::string& text) {
+    if (text.find(kMarker) == std::string::npos && text.find('\x1a') == std::string::npos)
+        return false;
+    text.erase(std::remove(text.begin(), text.end(), '\x1a'), text.end());
+    for (size_t at; (at = text.find(kMarker)) != std::string::npos;)
+        text.erase(at, kMarker.size());
+    return true;
+}
+
+// A header value is the rest of one inner line of the header record: it cannot hold a
+// line break or the marker, and the reader drops its trailing blanks.
+std::string HeaderValue(std::string value) {
+    std::replace_if(
+        value.begin(), value.end(), [](char ch) { return ch == '\r' || ch == '\n'; }, ' ');
+    CleanRecordText(value);
+    value.resize(TrimmedLength(value));
+    return value;
+}
+
+} // namespace
+
 std::string TyxHeaderText(const TessaryDocument& doc, int categoryCount) {
     std::string h = "0 0\r\n";
     auto line = [&](std::string_view key, const std::string& value) {
@@ -529,16 +553,10 @@ std::string TyxHeaderText(const TessaryDocument& doc, int categoryCount) {
     line("ThumbtackCol", std::to_string(doc.ThumbtackCol));
     line("ThumbtackRow", std::to_string(doc.ThumbtackRow));
     line("LabelCount", std::to_string(doc.RowLabels.size()));
-    for (size_t k = 0; k < doc.RowLabels.size(); ++k) {
-        // A label is one line of the header.
-        std::string label = doc.RowLabels[k];
-        label.erase(std::remove_if(label.begin(), label.end(),
-                                   [](char ch) { return ch == '\r' || ch == '\n'; }),
-                    label.end());
-        line("Label" + std::to_string(k), label);
-    }
+    for (size_t k = 0; k < doc.RowLabels.size(); ++k)
+        line("Label" + std::to_string(k), HeaderValue(doc.RowLabels[k]));
     for (int i = 0; i < 4; ++i)
-        line("Class" + std::to_string(i + 1), doc.ClassNames[i]);
+        line("Class" + std::to_string(i + 1), HeaderValue(doc.ClassNames[i]));
     for (int i = 0; i < 4; ++i) {
         line("Class" + std::to_string(i + 1) + "Background",
              std::to_string(doc.ClassBackground[i]));
@@ -555,16 +573,6 @@ void WriteTyxHeader(OutputFile& out, const TessaryDocument& doc, int categoryCou
 
 namespace {
 
-// Removes what a record cannot hold: the marker (repeatedly, since removing one can
-// join the pieces of another) and Ctrl-Z. True when the text changed.
-bool CleanRecordText(std::string& text) {
-    if (text.find(kMarker) == std::string::npos && text.find('\x1a') == std::string::npos)
-        return false;
-    text.erase(std::remove(text.begin(), text.end(), '\x1a'), text.end());
-    for (size_t at; (at = text.find(kMarker)) != std::string::npos;)
-        text.erase(at, kMarker.size());
-    return true;
-}
 
 // Writes a linked note's text to its file as text lines; false with errno on failure.
 bool WriteLinkedFile(const std::string& path, std::string_view content, int& err) {

@@ -359,6 +359,21 @@ TEST(TyxWrite, WritesTextInTheFormTheReaderGivesBack) {
     EXPECT_EQ(WriteToString(g.session), bytes);
 }
 
+TEST(TyxWrite, HeaderValuesCannotBreakTheHeader) {
+    Fixture f;
+    f.doc.ClassNames[0] = "A~end~\r\nB  ";
+    f.doc.RowLabels = {"one\rtwo", "x~e~end~nd~"};
+    f.doc.CategoryNotes[1] = {{"Cat", 0}};
+    std::string bytes = WriteToString(f.session);
+    EXPECT_NE(bytes.find("\r\nClass1=A  B\r\n"), std::string::npos);
+    EXPECT_NE(bytes.find("\r\nLabel0=one two\r\nLabel1=x\r\n"), std::string::npos);
+    Fixture g;
+    ASSERT_EQ(ReadTyxBytes(g.session, bytes, 1), 0);
+    EXPECT_EQ(g.doc.ClassNames[0], "A  B");
+    EXPECT_EQ(g.doc.Name(1), "Cat");
+    EXPECT_EQ(WriteToString(g.session), bytes);
+}
+
 TEST(TyxWrite, TrailingEmptyNotesAreTrimmed) {
     Fixture f;
     f.doc.CategoryNotes[1] = {{"A", 0}, {"x", 0}, {"", 0}, {"", 0}};
