@@ -34,21 +34,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(s.RowHeightFactor >= 1 && s.RowHeightFactor <= 16, "RowHeightFactor out of range");
     Check(s.WCText != s.WCBackground, "word-count text and background equal");
     Check(s.WordCountMethod == 0 || s.WordCountMethod == 1, "WordCountMethod out of range");
-    for (int v : {s.MarginPointsTop, s.MarginPointsBottom, s.MarginPointsLeft,
-                  s.MarginPointsRight, s.ParagraphIndentPoints})
+    for (int v : {s.MarginPointsTop, s.MarginPointsBottom, s.MarginPointsLeft, s.MarginPointsRight,
+                  s.ParagraphIndentPoints})
         Check(v >= 0 && v <= 144, "print layout out of range");
     for (int v : {s.NotePrintPage, s.NotePrintDate, s.NotePrintTime})
         Check(v >= 0 && v <= 6, "print position out of range");
     Check(s.EditorFontSize > 0, "font size not positive");
     Check(s.GridHostHeight >= 0, "negative grid pane height");
     Check(history.size() <= kHistoryLimit, "history too long");
-    for (const std::string& path : history) Check(!path.empty(), "empty history entry");
+    for (const std::string& path : history)
+        Check(!path.empty(), "empty history entry");
 
     Settings again;
     std::vector<std::string> historyAgain;
     std::string lastAgain;
-    Check(ParseConfiguration(FormatConfiguration(s, history, last), again, historyAgain,
-                             lastAgain),
+    Check(ParseConfiguration(FormatConfiguration(s, history, last), again, historyAgain, lastAgain),
           "written file has no lines");
     Check(again == s, "settings changed by a write and a read");
     Check(historyAgain == history, "history changed by a write and a read");
