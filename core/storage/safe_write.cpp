@@ -126,7 +126,7 @@ FileError SafeWriteFile(const std::string& path, std::string_view bytes) {
     if (!e.ok()) return e;
     if (replacing) {
         if (fchown(fd, old.st_uid, old.st_gid) != 0) {
-            // Only the owner's own files can be given away; keep ours.
+            // Only root may give a file away; otherwise the new file stays ours.
         }
         fchmod(fd, old.st_mode & 07777);
     }
