@@ -3,9 +3,12 @@
 //
 //   rtf_plain_bench [megabytes=24] [--keep FILE]
 //
-// Prints MB/s of PlainText1252 (best of several runs on one core), the time unrtf --text
-// takes on the same file, the speed ratio, and how far the words of the two agree.
+// Prints MB/s of PlainText1252 (best of several runs on one core), the model reader and the
+// writer for reference, the time unrtf --text takes on the same file, the speed ratio, and how
+// far the words of the two agree.
 #include "rtf/plain.h"
+#include "rtf/reader.h"
+#include "rtf/writer.h"
 
 #include <algorithm>
 #include <chrono>
@@ -66,15 +69,15 @@ std::string Generate(std::size_t bytes) {
             if (r < 4) {
                 out += "\\b ";
                 out += kWords[rng.Below(std::size(kWords))];
-                out += "\\b0 ";
+                out += "\\b0  ";
             } else if (r < 7) {
                 out += "\\i ";
                 out += kWords[rng.Below(std::size(kWords))];
-                out += "\\i0 ";
+                out += "\\i0  ";
             } else if (r < 9) {
                 out += "\\cf1\\f1\\fs24 ";
                 out += kWords[rng.Below(std::size(kWords))];
-                out += "\\cf0\\f0\\fs20 ";
+                out += "\\cf0\\f0\\fs20  ";
             } else if (r < 12) {
                 out += kSpecialWords[rng.Below(std::size(kSpecialWords))];
                 out += ' ';
@@ -207,8 +210,8 @@ int main(int argc, char** argv) {
     std::printf("unrtf --text: %.3f s, %.1f MB/s; we are %.1fx faster (goal: 20x)\n", unrtfSeconds,
                 mb / unrtfSeconds, unrtfSeconds / best);
 
-    // unrtf writes a header of its own and UTF-8; compare our UTF-8 text word by word.
-    std::string ours = tessary::rtf::PlainTextUtf8(rtf);
+    // unrtf writes a header of its own, then the text in Windows-1252 like ours.
+    const std::string& ours = plain;
     std::size_t body = unrtf.find("-----------------\n");
     std::string_view theirs(unrtf);
     if (body != std::string::npos) theirs.remove_prefix(body + 18);

@@ -525,9 +525,6 @@ private:
             ended_ = true;
             return false;
         }
-        Group& inner = Top();
-        Group& outer = stack_[stack_.size() - 2];
-        if (inner.dest != Dest::Text && outer.dest == Dest::Text) cachedFont_ = -2;
         stack_.pop_back();
         return true;
     }
