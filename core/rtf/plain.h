@@ -1,4 +1,5 @@
-// Plain text of rich text, without any window.
+// Plain text of rich text, without any window: one streaming pass over the RTF that builds no
+// model (the same parser the model reader uses, so the two always agree).
 #pragma once
 
 #include <cstddef>
@@ -7,9 +8,11 @@
 
 namespace tessary::rtf {
 
-// The plain text of an RTF document in Windows-1252: paragraphs joined by CR LF,
-// characters the code page cannot hold as "?". maxChars > 0 cuts the result to that
-// many characters.
+// The plain text of an RTF document in Windows-1252: paragraphs joined by CR LF (a mark at
+// the very end of the document closes the last paragraph and adds nothing), line breaks as
+// CR LF, table cells separated by tabs, characters the code page cannot hold as "?", and
+// characters without width (optional hyphens, zero-width spaces) left out. maxChars > 0 cuts
+// the result to that many characters.
 std::string PlainText1252(std::string_view rtf, std::size_t maxChars = 0);
 
 // The same text as UTF-8, keeping every character.
