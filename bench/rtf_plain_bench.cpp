@@ -193,6 +193,17 @@ int main(int argc, char** argv) {
     std::printf("PlainText1252: %.3f s, %.0f MB/s (goal: 200 MB/s), %zu bytes of text\n", best,
                 mb / best, plain.size());
 
+    // The model reader and the writer on the same input, for reference (no goal).
+    auto t0 = Clock::now();
+    tessary::rtf::RichText model = tessary::rtf::ReadRtf(rtf);
+    double readSeconds = std::chrono::duration<double>(Clock::now() - t0).count();
+    t0 = Clock::now();
+    std::string written = tessary::rtf::WriteRtf(model);
+    double writeSeconds = std::chrono::duration<double>(Clock::now() - t0).count();
+    std::printf("ReadRtf (model): %.3f s, %.0f MB/s; WriteRtf: %.3f s, %.0f MB/s written\n",
+                readSeconds, mb / readSeconds, writeSeconds,
+                double(written.size()) / (1 << 20) / writeSeconds);
+
     std::string path =
         keep.empty() ? "/tmp/rtf_plain_bench_" + std::to_string(getpid()) + ".rtf" : keep;
     if (FILE* f = std::fopen(path.c_str(), "wb")) {

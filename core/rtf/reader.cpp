@@ -3,12 +3,13 @@
 #include "rtf/parser.h"
 
 namespace tessary::rtf {
-namespace {
 
-// Builds rich text from what the parser reports.
-class ModelSink final : public detail::Sink {
+// Builds rich text from what the parser reports. What the parser reports already meets the
+// model's invariants (no empty runs, limits applied, faces normalised), so the result is
+// taken as it is.
+class detail::ModelBuilder final : public detail::Sink {
 public:
-    explicit ModelSink(const detail::Tables& tables) : tables_(tables) {}
+    explicit ModelBuilder(const detail::Tables& tables) : tables_(tables) {}
 
     void Ascii(std::string_view text, const detail::CharState& state) override {
         std::u32string& run = RunFor(state);
@@ -24,7 +25,11 @@ public:
 
     void End(const ParaFormat& para, const detail::CharState& mark) override { Close(para, mark); }
 
-    RichText Take() { return RichText(std::move(paras_)); }
+    RichText Take() {
+        RichText text;
+        text.paras_ = std::move(paras_);
+        return text;
+    }
 
 private:
     const CharFormat& Format(const detail::CharState& state) {
@@ -38,9 +43,13 @@ private:
     }
 
     std::u32string& RunFor(const detail::CharState& state) {
-        const CharFormat& f = Format(state);
         auto& runs = paras_.back().runs;
+        // Most text continues the run before it in the same state.
+        if (!runs.empty() && state == runState_ && generation_ == tables_.generation)
+            return runs.back().text;
+        const CharFormat& f = Format(state);
         if (runs.empty() || !(runs.back().format == f)) runs.push_back({f, {}});
+        runState_ = state;
         return runs.back().text;
     }
 
@@ -52,14 +61,17 @@ private:
     const detail::Tables& tables_;
     std::vector<rtf::Paragraph> paras_{1};
     detail::CharState cachedState_;
+    detail::CharState runState_; // the state the last run was made for
     CharFormat cachedFormat_;
     bool cached_ = false;
     unsigned generation_ = 0;
 };
 
+namespace {
+
 RichText Read(std::string_view rtf, bool fragment) {
     detail::Tables tables;
-    ModelSink sink(tables);
+    detail::ModelBuilder sink(tables);
     detail::Parse(rtf, sink, tables, fragment);
     return sink.Take();
 }

@@ -10,6 +10,10 @@
 
 namespace tessary::rtf {
 
+namespace detail {
+class ModelBuilder;
+}
+
 // Text in one character format. Tabs are U+0009, line breaks inside a paragraph U+000B.
 struct Run {
     CharFormat format;
@@ -103,6 +107,8 @@ public:
     static constexpr std::size_t npos = std::size_t(-1);
 
 private:
+    friend class detail::ModelBuilder; // builds text that already meets the invariants
+
     struct Pos {
         std::size_t para;
         std::size_t offset; // within the paragraph; == Length() for the mark
