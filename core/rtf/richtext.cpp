@@ -189,7 +189,8 @@ void RichText::Clip(std::size_t& start, std::size_t& length) const {
     length = std::min(length, total - start);
 }
 
-// Calls f(paragraph index, from, to, markIncluded) for each paragraph the range touches.
+// Calls f(paragraph index, from, to, markIncluded) for each paragraph the range touches; a
+// range that ends just after a mark does not touch the paragraph after it.
 template <class F> void RichText::ForEachPiece(std::size_t start, std::size_t length, F&& f) const {
     Clip(start, length);
     Pos a = Locate(start);
@@ -341,9 +342,7 @@ CharSelection RichText::CharFormatOf(std::size_t start, std::size_t length) cons
 ParaSelection RichText::ParaFormatOf(std::size_t start, std::size_t length) const {
     ParaSelection sel;
     bool any = false;
-    ForEachPiece(start, length, [&](std::size_t i, std::size_t from, std::size_t to, bool) {
-        // A range ending just after a mark does not touch the next paragraph.
-        if (any && from == to && to == 0 && length > 0) return;
+    ForEachPiece(start, length, [&](std::size_t i, std::size_t, std::size_t, bool) {
         const ParaFormat& f = paras_[i].format;
         if (!any) {
             sel.format = f;
@@ -362,16 +361,17 @@ void RichText::SetCharFormat(std::size_t start, std::size_t length, const CharFo
                              unsigned mask) {
     CharFormat value = format;
     NormalizeChar(value);
-    std::vector<std::pair<std::size_t, std::pair<std::size_t, std::size_t>>> pieces;
-    std::vector<bool> marks;
+    struct Piece {
+        std::size_t para, from, to;
+        bool mark;
+    };
+    std::vector<Piece> pieces;
     ForEachPiece(start, length, [&](std::size_t i, std::size_t from, std::size_t to, bool mark) {
-        pieces.push_back({i, {from, to}});
-        marks.push_back(mark);
+        pieces.push_back({i, from, to, mark});
     });
-    for (std::size_t k = 0; k < pieces.size(); ++k) {
-        Paragraph& p = paras_[pieces[k].first];
-        auto [from, to] = pieces[k].second;
-        if (marks[k]) ApplyChar(p.markFormat, value, mask);
+    for (const auto& [para, from, to, mark] : pieces) {
+        Paragraph& p = paras_[para];
+        if (mark) ApplyChar(p.markFormat, value, mask);
         if (from == to) continue;
         std::vector<Run> runs;
         AppendPart(runs, p.runs, 0, from);
@@ -393,13 +393,9 @@ void RichText::SetParaFormat(std::size_t start, std::size_t length, const ParaFo
                              unsigned mask) {
     ParaFormat value = format;
     NormalizePara(value);
-    bool any = false;
     std::vector<std::size_t> touched;
-    ForEachPiece(start, length, [&](std::size_t i, std::size_t from, std::size_t to, bool) {
-        if (any && from == to && to == 0 && length > 0) return;
-        any = true;
-        touched.push_back(i);
-    });
+    ForEachPiece(start, length,
+                 [&](std::size_t i, std::size_t, std::size_t, bool) { touched.push_back(i); });
     for (std::size_t i : touched) {
         ParaFormat& f = paras_[i].format;
         if (mask & kAlign) f.align = value.align;
