@@ -1,0 +1,32 @@
+// The window program: one argument, the document to open.
+#include "app/mainwindow.h"
+#include "app/qtuiport.h"
+#include "model/counts.h"
+#include "storage/config.h"
+
+#include <QApplication>
+#include <QLocale>
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    Q_INIT_RESOURCE(tessary);
+    QApplication::setApplicationName("tessary");
+    QApplication::setApplicationDisplayName(tessary::kProgramTitle);
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    tessary::SetCountGroupSeparator(QLocale().groupSeparator().toStdString());
+    tessary::QtUiPort port;
+    tessary::Session session(port);
+    const std::string config =
+        tessary::ConfigurationPath(QCoreApplication::applicationDirPath().toStdString());
+    tessary::TJB2 window(session, port, config);
+    port.setParent(&window);
+
+    QStringList args = app.arguments();
+    args.removeFirst();
+    window.FormCreate(args);
+    window.show();
+    window.FormActivate(false);
+    QObject::connect(&app, &QApplication::lastWindowClosed, [] {});
+    return app.exec();
+}

@@ -1,0 +1,1026 @@
+#include "app/mainwindow.h"
+
+#include "app/widgets.h"
+#include "model/counts.h"
+#include "model/lifecycle.h"
+#include "model/operations.h"
+#include "model/options.h"
+#include "platform/shell.h"
+#include "storage/config.h"
+#include "storage/exploded.h"
+#include "storage/save.h"
+#include "storage/tyx.h"
+#include "storage/write_document.h"
+#include "text/win1252.h"
+#include "windows/auxwindows.h"
+
+#include <QAbstractEventDispatcher>
+#include <QActionGroup>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QCursor>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScreen>
+#include <QTextEdit>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <QWindowStateChangeEvent>
+
+namespace tessary {
+
+namespace {
+
+constexpr int kDefaultRowHeight = 19;
+
+QString FromDoc(std::string_view win1252) {
+    return FromUtf8(text::Win1252ToUtf8(win1252));
+}
+
+QToolButton* PanelButton(QWidget* parent, const QString& text, const QString& tip) {
+    auto* b = new QToolButton(parent);
+    b->setText(text);
+    b->setToolTip(tip);
+    b->setAutoRaise(true);
+    b->setFocusPolicy(Qt::NoFocus);
+    return b;
+}
+
+const char* const kGridChooserItems[] = {
+    "Categories",      "Bookmarks",    "Outbox",       "Found Notes",      "Broadcasting Notes",
+    "Receiving Notes", "SynchroNotes", "Styled Notes", "Plain Text Notes", "Big Notes",
+    "Class 1",         "Class 2",      "Class 3",      "Class 4"};
+const char* const kEditorChooserItems[] = {
+    "Editor Preview",         "Found Lines",      "Boilerplate Text", "Special", "~Keywords",
+    "Notes in this category", "Editor Scratchpad"};
+
+} // namespace
+
+// The container of the note grid (the grid pane's client area).
+class NoteGridHost : public QWidget {
+public:
+    explicit NoteGridHost(QWidget* parent) : QWidget(parent) {
+        auto* layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+    }
+};
+
+TJB2::TJB2(Session& session, QtUiPort& port, std::string configPath, QWidget* parent)
+    : QMainWindow(parent), session_(session), port_(port), configPath_(std::move(configPath)) {
+    setObjectName("JB2");
+    setWindowTitle("JB2");
+    setMinimumSize(568, 400);
+    setWindowIcon(ProgramIcon(false));
+    BuildWidgets();
+    BuildMenus();
+    BuildTrayMenu();
+    tray_ = new platform::TrayIcon(this);
+    tray_->setMenu(trayMenu_);
+    connect(tray_, &platform::TrayIcon::doubleClicked, this, &TJB2::ToggleTray);
+    connect(tray_, &platform::TrayIcon::middleClicked, this, [this] {
+        if (trayPad_) trayPad_->show();
+    });
+    hotKeys_ = new platform::GlobalHotKeys(this);
+    connect(hotKeys_, &platform::GlobalHotKeys::activated, this, [this](int id) {
+        switch (id) {
+        case 0:
+            ToggleTray();
+            break;
+        case 1:
+            PopTrayMenu(QCursor::pos());
+            break;
+        case 2:
+            if (trayPad_) trayPad_->show();
+            break;
+        }
+    });
+
+    session_.repaintGrid = [this] {
+        if (noteGridPanel_) noteGridPanel_->update();
+    };
+    session_.refillNavigators = [this] { RefillNavigators(); };
+    session_.updateCounts = [this] { UpdateTessaryCount(); };
+
+    // Auxiliary windows, created once in this order and only shown or hidden later.
+    findWindow_ = new TFRWindow(this);
+    configuration_ = new TConfiguration(this);
+    newOrder_ = new TNewOrder(this);
+    preview_ = new TPreview(this);
+    trayPad_ = new TTrayScratchPad(this);
+    coEditor_ = new TCoEditor(this);
+    edColors_ = new TEdColors(this);
+
+    // Idle housekeeping: when the event queue runs empty, at most every 100 ms.
+    idleTimer_ = new QTimer(this);
+    idleTimer_->setSingleShot(true);
+    idleTimer_->setInterval(100);
+    connect(idleTimer_, &QTimer::timeout, this, &TJB2::IdleHousekeeping);
+    if (auto* dispatcher = QAbstractEventDispatcher::instance())
+        connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, [this] {
+            if (!idleTimer_->isActive() && !idleBusy_) idleTimer_->start();
+        });
+}
+
+TJB2::~TJB2() {
+    if (hotKeys_) hotKeys_->UnregisterAll();
+}
+
+QIcon TJB2::ProgramIcon(bool unsaved) const {
+    return QIcon(unsaved ? ":/icons/UNSAVED.svg" : ":/icons/MAINICON.svg");
+}
+
+void TJB2::BuildWidgets() {
+    auto* central = new QWidget(this);
+    auto* column = new QVBoxLayout(central);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    // Grid bar.
+    gridbar_ = new QFrame(central);
+    gridbar_->setObjectName("Gridbar");
+    gridbar_->setFrameShape(QFrame::StyledPanel);
+    auto* bar = new QHBoxLayout(gridbar_);
+    bar->setContentsMargins(2, 0, 2, 0);
+    tyxWordCountLabel_ = new ClickLabel(" ", gridbar_);
+    tyxWordCountLabel_->setObjectName("TYXWordCountLabel");
+    tyxWordCountLabel_->setMinimumWidth(90);
+    gridTipLabel_ = new QLabel(" ", gridbar_);
+    gridTipLabel_->setObjectName("GridTipLabel");
+    rowShrink_ = PanelButton(gridbar_, QString::fromUtf8("\u25b2"), "Shorter rows");
+    rowReset_ = PanelButton(gridbar_, QString::fromUtf8("\u25a0"), "Normal rows");
+    rowGrow_ = PanelButton(gridbar_, QString::fromUtf8("\u25bc"), "Taller rows");
+    auto* maxGrid1 = PanelButton(gridbar_, QString::fromUtf8("\u25a4"), "Grid only");
+    auto* hideGrid1 = PanelButton(gridbar_, QString::fromUtf8("\u25a5"), "Editor only");
+    auto* showBoth1 = PanelButton(gridbar_, QString::fromUtf8("\u25a6"), "Both editor and grid");
+    bar->addWidget(tyxWordCountLabel_);
+    bar->addWidget(gridTipLabel_, 1);
+    for (auto* b : {rowShrink_, rowReset_, rowGrow_, maxGrid1, hideGrid1, showBoth1})
+        bar->addWidget(b);
+    connect(tyxWordCountLabel_, &ClickLabel::clicked, this, [this] {
+        session_.settings.TessaryCountFmt = NextCountMode(session_.settings.TessaryCountFmt);
+        UpdateTessaryCount();
+    });
+    connect(rowShrink_, &QToolButton::clicked, this, &TJB2::RowShrinkClick);
+    connect(rowReset_, &QToolButton::clicked, this, &TJB2::RowResetClick);
+    connect(rowGrow_, &QToolButton::clicked, this, &TJB2::RowGrowClick);
+    connect(maxGrid1, &QToolButton::clicked, this, &TJB2::TweakGridClick);
+    connect(hideGrid1, &QToolButton::clicked, this, &TJB2::TweakEditorClick);
+    connect(showBoth1, &QToolButton::clicked, this, &TJB2::NormalProportionClick);
+
+    // Grid pane: the grid, the handle and the grid navigator.
+    gridHost_ = new QWidget(central);
+    gridHost_->setObjectName("GridHost");
+    auto* gridRow = new QHBoxLayout(gridHost_);
+    gridRow->setContentsMargins(0, 0, 0, 0);
+    gridRow->setSpacing(0);
+    noteGridPanel_ = new NoteGridHost(gridHost_);
+    noteGridPanel_->setObjectName("NoteGridPanel");
+    auto* handle1 = new NavHandle(gridHost_);
+    bevel1_ = handle1;
+    bevel1_->setObjectName("Bevel1");
+    gridNavHost_ = new QWidget(gridHost_);
+    gridNavHost_->setObjectName("GridNavHost");
+    auto* gridNav = new QVBoxLayout(gridNavHost_);
+    gridNav->setContentsMargins(0, 0, 0, 0);
+    gridNav->setSpacing(0);
+    gridChooser_ = new QComboBox(gridNavHost_);
+    gridChooser_->setObjectName("GridChooser");
+    for (const char* item : kGridChooserItems)
+        gridChooser_->addItem(item);
+    gridBox_ = new QListWidget(gridNavHost_);
+    gridBox_->setObjectName("GridBox");
+    gridNav->addWidget(gridChooser_);
+    gridNav->addWidget(gridBox_, 1);
+    gridRow->addWidget(noteGridPanel_, 1);
+    gridRow->addWidget(bevel1_);
+    gridRow->addWidget(gridNavHost_);
+    connect(handle1, &NavHandle::toggled, this, &TJB2::GridNavToggleClick);
+    connect(handle1, &NavHandle::dragged, this, [this](int dx) {
+        const int width = gridNavHost_->width() - dx;
+        if ((width < gridNavHost_->width() && width > 184) ||
+            (width > gridNavHost_->width() && gridNavHost_->width() < this->width() / 2)) {
+            gridNavHost_->setFixedWidth(width);
+            session_.settings.GridNavWidth = width;
+        }
+    });
+    connect(gridChooser_, &QComboBox::currentIndexChanged, this, [this](int index) {
+        session_.view.GridChooserIndex = index;
+        session_.settings.GridChooser = index;
+        RefillNavigators();
+    });
+
+    // The splitter bar.
+    splitter_ = new SplitterBar(central);
+    splitter_->setObjectName("Splitter");
+    auto* split = new QHBoxLayout(splitter_);
+    split->setContentsMargins(2, 0, 2, 0);
+    editorWordCountLabel_ = new ClickLabel(" ", splitter_);
+    editorWordCountLabel_->setObjectName("EditorWordCountLabel");
+    editorWordCountLabel_->setMinimumWidth(90);
+    editorLabel_ = new QLabel(" Editor", splitter_);
+    editorLabel_->setObjectName("EditorLabel");
+    QFont bold = editorLabel_->font();
+    bold.setBold(true);
+    editorLabel_->setFont(bold);
+    auto* maxGrid2 = PanelButton(splitter_, QString::fromUtf8("\u25a4"), "Grid only");
+    auto* hideGrid2 = PanelButton(splitter_, QString::fromUtf8("\u25a5"), "Editor only");
+    auto* both2 = PanelButton(splitter_, QString::fromUtf8("\u25a6"), "Both editor and grid");
+    colLinB_ = new QLabel(":", splitter_);
+    colLinB_->setObjectName("ColLinB");
+    colLinB_->setMinimumWidth(60);
+    colLinB_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    split->addWidget(editorWordCountLabel_);
+    split->addWidget(editorLabel_, 1);
+    for (auto* b : {maxGrid2, hideGrid2, both2})
+        split->addWidget(b);
+    split->addWidget(colLinB_);
+    connect(editorWordCountLabel_, &ClickLabel::clicked, this, [this] {
+        session_.settings.EditorCountFmt = NextCountMode(session_.settings.EditorCountFmt);
+        UpdateEditorCount();
+    });
+    connect(maxGrid2, &QToolButton::clicked, this, &TJB2::TweakGridClick);
+    connect(hideGrid2, &QToolButton::clicked, this, &TJB2::TweakEditorClick);
+    connect(both2, &QToolButton::clicked, this, &TJB2::NormalProportionClick);
+    connect(splitter_, &SplitterBar::dragged, this, &TJB2::SplitterDrag);
+    connect(splitter_, &SplitterBar::middleClicked, this, &TJB2::SplitterMiddleClick);
+    connect(splitter_, &SplitterBar::dragEnded, this, &TJB2::FitGridHostHeight);
+
+    // Editor pane: masks, the editor navigator, its handle and the editor.
+    editHost_ = new QWidget(central);
+    editHost_->setObjectName("EditHost");
+    auto* editRow = new QHBoxLayout(editHost_);
+    editRow->setContentsMargins(0, 0, 0, 0);
+    editRow->setSpacing(0);
+    maskLeft_ = new QFrame(editHost_);
+    maskRight_ = new QFrame(editHost_);
+    for (auto* mask : {maskLeft_, maskRight_}) {
+        mask->setStyleSheet("background: black");
+        mask->setFixedWidth(0);
+    }
+    editorNavHost_ = new QWidget(editHost_);
+    editorNavHost_->setObjectName("EditorNavHost");
+    auto* editorNav = new QVBoxLayout(editorNavHost_);
+    editorNav->setContentsMargins(0, 0, 0, 0);
+    editorNav->setSpacing(0);
+    editorChooser_ = new QComboBox(editorNavHost_);
+    editorChooser_->setObjectName("EditorChooser");
+    for (const char* item : kEditorChooserItems)
+        editorChooser_->addItem(item);
+    editorBox_ = new QListWidget(editorNavHost_);
+    editorBox_->setObjectName("EditorBox");
+    scratchpad_ = new QTextEdit(editorNavHost_);
+    scratchpad_->setObjectName("Scratchpad");
+    scratchpad_->setAcceptRichText(true);
+    scratchpad_->hide();
+    editorNav->addWidget(editorChooser_);
+    editorNav->addWidget(editorBox_, 1);
+    editorNav->addWidget(scratchpad_, 1);
+    auto* handle2 = new NavHandle(editHost_);
+    bevel2_ = handle2;
+    bevel2_->setObjectName("Bevel2");
+    editor_ = new QTextEdit(editHost_);
+    editor_->setObjectName("Editor");
+    editRow->addWidget(maskLeft_);
+    editRow->addWidget(editorNavHost_);
+    editRow->addWidget(bevel2_);
+    editRow->addWidget(editor_, 1);
+    editRow->addWidget(maskRight_);
+    connect(handle2, &NavHandle::toggled, this, &TJB2::EditNavToggleClick);
+    connect(handle2, &NavHandle::dragged, this, [this](int dx) {
+        const int width = editorNavHost_->width() + dx;
+        const int half = this->width() / 2 - maskLeft_->width();
+        if ((width < editorNavHost_->width() && width > 184) ||
+            (width > editorNavHost_->width() && editorNavHost_->width() < half)) {
+            editorNavHost_->setFixedWidth(width);
+            session_.settings.EditorNavWidth = width;
+        }
+    });
+    connect(editorChooser_, &QComboBox::currentIndexChanged, this, [this](int index) {
+        session_.view.EditorChooserIndex = index;
+        session_.settings.EditorChooser = index;
+        RefillNavigators();
+    });
+    connect(editor_, &QTextEdit::textChanged, this, &TJB2::UpdateEditorCount);
+
+    // Formatting buttons.
+    statusBarN_ = new QFrame(central);
+    statusBarN_->setObjectName("StatusBarN");
+    statusBarN_->setFrameShape(QFrame::StyledPanel);
+    auto* format = new QHBoxLayout(statusBarN_);
+    format->setContentsMargins(2, 0, 2, 0);
+    for (const char* label : {"B", "I", "U", "S", "C", "Aa", "Unformat"}) {
+        auto* b = PanelButton(statusBarN_, label, label);
+        b->setEnabled(false);
+        format->addWidget(b);
+    }
+    format->addStretch(1);
+
+    column->addWidget(gridbar_);
+    column->addWidget(gridHost_);
+    column->addWidget(splitter_);
+    column->addWidget(editHost_, 1);
+    column->addWidget(statusBarN_);
+    setCentralWidget(central);
+}
+
+void TJB2::BuildMenus() {
+    QMenuBar* bar = menuBar();
+    auto unbuilt = [](QAction* a) { a->setEnabled(false); };
+
+    QMenu* file = bar->addMenu("&File");
+    file->setObjectName("FileM");
+    file->addAction("&Open Tessary (.tyx)", this, [this] {
+        FileDialogRequest request{"Open Tessary", "Tessary Jumbleton ZUr|*.tyx", "", "*.tyx"};
+        if (auto path = port_.OpenFileDialog(request)) OpenDocument(FromUtf8(*path));
+    });
+    file->addAction("Open Exploded Tessary", this, [this] {
+        FileDialogRequest request{"Open Exploded Tessary", "Tessary Jumbleton ZUr Exploded|*.tye",
+                                  "", "*.tye"};
+        if (auto path = port_.OpenFileDialog(request)) OpenDocument(FromUtf8(*path));
+    });
+    reopen_ = file->addAction("Reopen", this, [this] {
+        if (!reopenFile_.empty() && QFileInfo::exists(FromUtf8(reopenFile_)))
+            OpenDocument(FromUtf8(reopenFile_));
+    });
+    reopen_->setEnabled(false);
+    file->addSeparator();
+    file->addAction("&Save", QKeySequence::Save, this, [this] {
+        if (!session_.doc.TYFileName.empty() && session_.doc.TYFileName.size() > 4 &&
+            OutputKindOf(session_.doc.TYFileName) == OutputKind::Tyx) {
+            SaveDocumentSafely(session_, session_.doc.TYFileName);
+            UpdateTitle();
+        } else {
+            FileDialogRequest request{"Save Tessary", "Tessary Jumbleton ZUr|*.tyx", "", "*.tyx"};
+            if (auto path = port_.SaveFileDialog(request)) {
+                if (WriteDocument(session_, *path, false, -1)) {
+                    session_.doc.TYFileName = *path;
+                    port_.Message("Saved.");
+                    UpdateTitle();
+                }
+            }
+        }
+    });
+    markSaved_ = file->addAction("&Mark As Unchanged", this,
+                                 [this] { session_.doc.DocumentChanged = false; });
+    exportOutbox_ = file->addAction("&Export the Outbox");
+    unbuilt(exportOutbox_);
+    file->addSeparator();
+    file->addAction("&Close current tessary", this, [this] { NewTYXClick(); });
+    file->addAction("&New Instance", this, &TJB2::NewInstanceClick);
+    file->addSeparator();
+    file->addAction("E&xit", this, &TJB2::JBExitClick);
+    connect(file, &QMenu::aboutToShow, this,
+            [this] { markSaved_->setEnabled(session_.doc.DocumentChanged); });
+
+    for (const char* title : {"&Editor", "&Note", "&Category", "&Outbox", "&Pop"}) {
+        QMenu* m = bar->addMenu(title);
+        unbuilt(m->addAction("(coming)"));
+    }
+
+    QMenu* view = bar->addMenu("&View");
+    view->setObjectName("ViewM");
+    viewGridOnly_ = view->addAction("&Grid only", this, &TJB2::TweakGridClick);
+    viewEditorOnly_ = view->addAction("&Editor only", this, &TJB2::TweakEditorClick);
+    viewBoth_ = view->addAction("&Both editor and grid", this, &TJB2::NormalProportionClick);
+    view->addAction("Full Screen", QKeySequence(Qt::ALT | Qt::Key_F11), this,
+                    &TJB2::ToggleFullScreen);
+    view->addSeparator();
+    auto countMenu = [&](const char* title, std::initializer_list<const char*> items,
+                         int Settings::*mode, std::function<void()> refresh) {
+        QMenu* m = view->addMenu(title);
+        auto* group = new QActionGroup(m);
+        int tag = 0;
+        for (const char* item : items) {
+            QAction* a = m->addAction(item);
+            a->setCheckable(true);
+            a->setData(tag++);
+            group->addAction(a);
+            connect(a, &QAction::triggered, this, [this, a, mode, refresh] {
+                session_.settings.*mode = a->data().toInt();
+                refresh();
+            });
+        }
+        connect(m, &QMenu::aboutToShow, this, [this, m, mode] {
+            for (QAction* a : m->actions())
+                a->setChecked(a->data().toInt() == session_.settings.*mode);
+        });
+    };
+    countMenu("&Tessary Count", {"Off", "Words", "Characters", "Notes"}, &Settings::TessaryCountFmt,
+              [this] { UpdateTessaryCount(); });
+    countMenu("&Category Count", {"Off", "Words", "Characters", "Notes"}, &Settings::CatCountFmt,
+              [this] { session_.repaintGrid(); });
+    countMenu("Notes &In Cat Count", {"Off", "Words", "Characters"}, &Settings::GridCountFmt,
+              [this] { session_.repaintGrid(); });
+    countMenu("Note Editor &Text Count", {"Off", "Words", "Characters", "Lines"},
+              &Settings::EditorCountFmt, [this] { UpdateEditorCount(); });
+    auto toggle = [&](const char* title, bool Settings::*flag, std::function<void()> after) {
+        QAction* a = view->addAction(title);
+        a->setCheckable(true);
+        connect(a, &QAction::triggered, this, [this, flag, after](bool on) {
+            session_.settings.*flag = on;
+            after();
+        });
+        connect(view, &QMenu::aboutToShow, a,
+                [this, a, flag] { a->setChecked(session_.settings.*flag); });
+    };
+    view->addSeparator();
+    toggle("Prefer Word Count Goals", &Settings::VMPreferGoals, [this] { session_.repaintGrid(); });
+    toggle("Word Count Goal Progress Bars", &Settings::VMProgressBars,
+           [this] { session_.repaintGrid(); });
+    toggle("Show Linked File Names", &Settings::VMShowLinkedFileNames,
+           [this] { session_.repaintGrid(); });
+    toggle("Track editor cursor positions", &Settings::ScrollLastPosn, [] {});
+    view->addSeparator();
+    view->addAction("Tray Menu", this,
+                    [this] { PopTrayMenu(mapToGlobal(QPoint(0, menuBar()->height()))); });
+    connect(view, &QMenu::aboutToShow, this, [this] {
+        const bool grid = gridHost_->isVisible(), edit = editHost_->isVisible();
+        viewBoth_->setEnabled(grid != edit);
+        viewEditorOnly_->setEnabled(grid);
+        viewGridOnly_->setEnabled(edit);
+    });
+
+    QMenu* tools = bar->addMenu("&Tools");
+    tools->addAction("Plaintextify Tessary", this, [this] {
+        if (PlaintextifyTessary(session_)) session_.repaintGrid();
+    });
+    tools->addAction("Show Debug Messages", this, [this] {
+        QStringList lines;
+        for (const auto& line : session_.doc.DebugMessages)
+            lines << FromDoc(line);
+        lines << QStringLiteral("MakePlain call count: %1").arg(MakePlainCallCount());
+        port_.Message(ToUtf8(lines.join('\n')));
+    });
+    QMenu* help = bar->addMenu("&Help");
+    unbuilt(help->addAction("&About Tessary Jumbleton"));
+}
+
+void TJB2::BuildTrayMenu() {
+    trayMenu_ = new QMenu(this);
+    trayMenu_->setObjectName("Tray");
+    // Items whose commands are not built yet stay disabled.
+    for (const char* item :
+         {"Add clipboard to Notes", "Add clipboard to an &existing category",
+          "Add clipboard to a &new category", "Add clipboard to last added-to category",
+          "Append clipboard to the Tessary&Pad", "Save clipboard as &textfile"}) {
+        trayMenu_->addAction(item)->setEnabled(false);
+    }
+    trayMenu_->addAction("Show Debug Messages", this, [this] {
+        QStringList lines;
+        for (const auto& line : session_.doc.DebugMessages)
+            lines << FromDoc(line);
+        port_.Message(ToUtf8(lines.join('\n')));
+    });
+    trayMenu_->addAction("&Find")->setEnabled(false);
+    trayMenu_->addAction("TessaryPad", this, [this] {
+        if (trayPad_) trayPad_->show();
+    });
+    trayMenu_->addAction("Save Tessary", this, [this] {
+        if (!session_.doc.TYFileName.empty()) SaveDocumentSafely(session_, session_.doc.TYFileName);
+    });
+    trayMenu_->addAction("Exit JB2", this, &TJB2::JBExitClick);
+}
+
+// ---- start-up --------------------------------------------------------------------
+
+void TJB2::FormCreate(const QStringList& args) {
+    if (platform::TrayIcon::available()) tray_->show(ProgramIcon(false), kProgramTitle);
+    shownTip_ = kProgramTitle;
+    UpdateTessaryCount();
+
+    gridChooser_->setCurrentIndex(0);
+    editorChooser_->setCurrentIndex(0);
+    QApplication::setApplicationDisplayName(kProgramTitle);
+    setWindowTitle(kProgramTitle);
+
+    std::string lastDocument;
+    ReadConfiguration(configPath_, session_.settings, session_.doc.History, lastDocument, port_);
+    reopenFile_ = lastDocument;
+    ApplySettings();
+
+    OpenAtStart(args);
+
+    for (int i = 0; i < 4; ++i)
+        gridChooser_->setItemText(10 + i, FromDoc(session_.doc.ClassNames[i]));
+    RegisterHotKeys();
+    RefillNavigators();
+    switch (session_.settings.GEView) {
+    case 1:
+        TweakGridClick();
+        break;
+    case 2:
+        TweakEditorClick();
+        break;
+    default:
+        NormalProportionClick();
+        break;
+    }
+}
+
+void TJB2::ApplySettings() {
+    const Settings& s = session_.settings;
+    if (s.ForbidFormatting) statusBarN_->setEnabled(false);
+    if (StartsMaximised(s)) {
+        setWindowState(windowState() | Qt::WindowMaximized);
+    } else {
+        setGeometry(s.Left, s.Top, std::max(s.Width, minimumWidth()),
+                    std::max(s.Height, minimumHeight()));
+    }
+    gridNavHost_->setFixedWidth(std::max(s.GridNavWidth, 60));
+    editorNavHost_->setFixedWidth(std::max(s.EditorNavWidth, 60));
+    gridNavHost_->setVisible(s.GridNavVisible);
+    editorNavHost_->setVisible(s.EditorNavVisible);
+    gridChooser_->setCurrentIndex(std::clamp(s.GridChooser, 0, 13));
+    editorChooser_->setCurrentIndex(std::clamp(s.EditorChooser, 0, 6));
+    QFont font(FromDoc(s.EditorFontName), s.EditorFontSize > 0 ? s.EditorFontSize : 10);
+    font.setBold(s.EditorFontStyle.Bold);
+    font.setItalic(s.EditorFontStyle.Italic);
+    font.setUnderline(s.EditorFontStyle.Underline);
+    font.setStrikeOut(s.EditorFontStyle.StrikeOut);
+    editor_->setFont(font);
+    scratchpad_->setFont(font);
+    rowShrink_->setEnabled(s.RowHeightFactor > 1);
+    rowGrow_->setEnabled(s.RowHeightFactor < 16);
+}
+
+void TJB2::RegisterHotKeys() {
+    struct Key {
+        const char* name;
+        unsigned modifiers;
+    } keys[] = {{"Tessary Windows-N main", platform::GlobalHotKeys::Super},
+                {"Tessary Alt-Windows-N menu",
+                 platform::GlobalHotKeys::Super | platform::GlobalHotKeys::Alt},
+                {"Tessary Ctrl-Windows-N Pad",
+                 platform::GlobalHotKeys::Super | platform::GlobalHotKeys::Ctrl}};
+    for (int id = 0; id < 3; ++id)
+        if (!hotKeys_->Register(id, 'n', keys[id].modifiers))
+            session_.doc.DebugMessages.push_back(std::string("Couldn`t add ") + keys[id].name +
+                                                 " hotkey.");
+}
+
+namespace {
+
+LifecycleHooks ReadHooks(Session& session) {
+    LifecycleHooks hooks;
+    hooks.readDocument = [&session](const std::string& path) {
+        if (OutputKindOf(path) == OutputKind::Exploded) return ReadExplodedFolder(session, path, 1);
+        if (OutputKindOf(path) == OutputKind::Tyx) return ReadTyxFile(session, path, 1);
+        return kReadFailed;
+    };
+    return hooks;
+}
+
+} // namespace
+
+void TJB2::OpenAtStart(const QStringList& args) {
+    std::vector<std::string> list;
+    for (const QString& a : args)
+        list.push_back(ToUtf8(a));
+    LifecycleHooks hooks = ReadHooks(session_);
+    hooks.loadSideFiles = [this](const std::string& path) {
+        session_.doc.TYFileName = path;
+        RebuildBroadcasterList(session_);
+    };
+    const std::string opened = tessary::OpenAtStart(session_, list, reopenFile_, hooks);
+    if (!reopenFile_.empty() && reopenFile_ != opened && QFileInfo::exists(FromUtf8(reopenFile_))) {
+        reopen_->setText("Reopen " + FromUtf8(reopenFile_));
+        reopen_->setEnabled(true);
+    }
+    DocumentReplaced();
+}
+
+void TJB2::OpenDocument(const QString& path) {
+    const std::string before = session_.doc.TYFileName;
+    LifecycleHooks hooks = ReadHooks(session_);
+    const int status = hooks.readDocument(ToUtf8(path));
+    session_.doc.DocumentChanged = false;
+    if (status != 0) {
+        port_.Message(ToUtf8(path) + " exists but couldn`t be read.");
+        LifecycleHooks none;
+        session_.doc.DocumentChanged = false;
+        CloseCurrentTessary(session_, none);
+    } else {
+        session_.doc.TYFileName = ToUtf8(path);
+        RebuildBroadcasterList(session_);
+        AddToHistory(session_.doc, session_.doc.TYFileName);
+    }
+    if (!before.empty()) {
+        reopenFile_ = before;
+        reopen_->setText("Reopen " + FromUtf8(before));
+        reopen_->setEnabled(true);
+    }
+    DocumentReplaced();
+}
+
+void TJB2::FormActivate(bool startMinimised) {
+    if (activated_) return;
+    activated_ = true;
+    if (startMinimised) HideToTray();
+}
+
+void TJB2::DocumentReplaced() {
+    session_.view.CurrentCol = 1;
+    session_.view.CurrentRow = 1;
+    session_.view.EditorCell = {1, 1};
+    const std::string& name = session_.doc.TYFileName;
+    gridTipLabel_->setText(" " + FromUtf8(name));
+    UpdateTitle();
+    UpdateTessaryCount();
+    RefillNavigators();
+    editor_->setPlainText(FromDoc(MakePlain(session_.doc.NoteText(1, 1))));
+    editor_->document()->setModified(false);
+    session_.repaintGrid();
+}
+
+void TJB2::UpdateTitle() {
+    const std::string& name = session_.doc.TYFileName;
+    const QString title =
+        name.empty() ? QString(kProgramTitle) : QFileInfo(FromUtf8(name)).fileName();
+    setWindowTitle(title);
+    QApplication::setApplicationDisplayName(title);
+}
+
+void TJB2::UpdateTessaryCount() {
+    if (session_.settings.TessaryCountFmt == 0) {
+        tyxWordCountLabel_->setText(" ");
+        return;
+    }
+    const QString title = windowTitle();
+    setWindowTitle("Counting...");
+    tyxWordCountLabel_->setText(FromDoc(TessaryCountCaption(session_)));
+    setWindowTitle(title);
+}
+
+void TJB2::UpdateEditorCount() {
+    const QString text = editor_->toPlainText();
+    bool lossy = false;
+    const std::string plain = text::Utf8ToWin1252(ToUtf8(text), &lossy);
+    const QString caption = FromDoc(
+        EditorCountCaption(session_, plain, text.size(), editor_->document()->blockCount()));
+    if (editorWordCountLabel_->text() != caption) editorWordCountLabel_->setText(caption);
+}
+
+void TJB2::RefillNavigators() {
+    auto fill = [this](QListWidget* box, const std::vector<ListEntry>& entries, bool grid) {
+        box->setUpdatesEnabled(false);
+        box->clear();
+        for (const auto& e : entries) {
+            QString text;
+            if (grid) {
+                const int c = CellCategory(e.tag), r = CellRow(e.tag);
+                text = FromDoc(
+                    DisplayLine(MakePlain(session_.doc.NoteText(c, r), 256), 80, true, false));
+                if (r == 0) text = QStringLiteral("%1: %2").arg(c).arg(text);
+            } else {
+                text = FromDoc(e.text);
+            }
+            auto* item = new QListWidgetItem(text, box);
+            item->setData(Qt::UserRole, e.tag);
+        }
+        box->setUpdatesEnabled(true);
+    };
+    fill(gridBox_, RefillGridBox(session_), true);
+    const bool scratch = session_.view.EditorChooserIndex == 6;
+    editorBox_->setVisible(!scratch);
+    scratchpad_->setVisible(scratch);
+    if (!scratch) fill(editorBox_, RefillEditorBox(session_), false);
+}
+
+// ---- the notification area -----------------------------------------------------------
+
+void TJB2::HideToTray() {
+    if (!platform::TrayIcon::available() || !tray_->visible()) {
+        // Without a notification area the window is only minimised, so it can always
+        // be found again.
+        showMinimized();
+        return;
+    }
+    findWasVisible_ = findWindow_ && findWindow_->isVisible();
+    if (findWindow_) findWindow_->hide();
+    if (preview_) preview_->hide();
+    hide();
+    hiddenInTray_ = true;
+}
+
+void TJB2::ShowFromTray() {
+    showNormal();
+    raise();
+    activateWindow();
+    hiddenInTray_ = false;
+    if (findWasVisible_ && findWindow_) findWindow_->show();
+}
+
+void TJB2::ToggleTray() {
+    if (hiddenInTray_ || isMinimized() || !isVisible())
+        ShowFromTray();
+    else
+        HideToTray();
+}
+
+void TJB2::PopTrayMenu(const QPoint& at) {
+    if (!hiddenInTray_) {
+        raise();
+        activateWindow();
+    }
+    trayMenu_->popup(at);
+}
+
+void TJB2::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange && isMinimized() && !closing_ &&
+        platform::TrayIcon::available() && tray_->visible())
+        QTimer::singleShot(0, this, &TJB2::HideToTray);
+}
+
+// ---- idle housekeeping -----------------------------------------------------------------
+
+void TJB2::IdleHousekeeping() {
+    if (idleBusy_ || closing_) return;
+    idleBusy_ = true;
+    // Whether anything is in the Outbox: the first outboxed cell ends the scan, and the
+    // scan runs at most every half second.
+    if (!lastOutboxScan_.isValid() || lastOutboxScan_.elapsed() > 500) {
+        lastOutboxScan_.restart();
+        bool any = false;
+        const int last = std::min(session_.LastColumn(), kMaxCategories);
+        for (int c = 1; c <= last && !any; ++c) {
+            const auto& lines = session_.doc.OptionLines[c];
+            const size_t n = std::min(lines.size(), session_.doc.CategoryNotes[c].size());
+            for (size_t r = 0; r < n && !any; ++r)
+                any = lines[r].find(tags::Outbox) != std::string::npos;
+        }
+        if (any != outboxNotEmpty_) {
+            outboxNotEmpty_ = any;
+            session_.repaintGrid();
+        }
+    }
+    // The icon follows the document's state.
+    const bool unsaved = session_.doc.DocumentChanged;
+    if (unsaved != shownUnsaved_) {
+        shownUnsaved_ = unsaved;
+        const QIcon icon = ProgramIcon(unsaved);
+        tray_->setIcon(icon);
+        setWindowIcon(icon);
+    }
+    const std::string& name = session_.doc.TYFileName;
+    const QString tip = name.empty() ? QString(kProgramTitle) : FromUtf8(name).left(63);
+    if (tip != shownTip_) {
+        shownTip_ = tip;
+        tray_->setToolTip(tip);
+    }
+    UpdateEditorCount();
+    QFont f = editorWordCountLabel_->font();
+    if (f.underline() != editor_->document()->isModified()) {
+        f.setUnderline(editor_->document()->isModified());
+        editorWordCountLabel_->setFont(f);
+    }
+    idleBusy_ = false;
+}
+
+// ---- closing ---------------------------------------------------------------------
+
+void TJB2::StoreWindowSettings() {
+    Settings& s = session_.settings;
+    if (isMaximized()) {
+        s.Top = -4;
+        s.Left = -4;
+    } else {
+        const QRect g = geometry();
+        s.Top = g.top();
+        s.Left = g.left();
+        s.Width = g.width();
+        s.Height = g.height();
+    }
+    s.GridNavVisible = gridNavHost_->isVisible();
+    s.EditorNavVisible = editorNavHost_->isVisible();
+    s.GridHostHeight = gridHost_->height();
+}
+
+bool TJB2::FormCloseQuery() {
+    const QString caption = windowTitle();
+    setWindowTitle("Checking out");
+    LifecycleHooks hooks;
+    hooks.saveConfiguration = [this] {
+        StoreWindowSettings();
+        const std::string& doc =
+            session_.doc.TYFileName.empty() ? reopenFile_ : session_.doc.TYFileName;
+        SaveConfigurationAtClose(configPath_, session_.settings, session_.doc.History, doc, port_);
+    };
+    hooks.saveDocumentSafely = [this](const std::string& path) {
+        return SaveDocumentSafely(session_, path);
+    };
+    hooks.saveCommand = [this] {
+        session_.SaveFailed = 2;
+        FileDialogRequest request{"Save Tessary", "Tessary Jumbleton ZUr|*.tyx", "", "*.tyx"};
+        if (auto path = port_.SaveFileDialog(request)) {
+            if (WriteDocument(session_, *path, false, -1)) session_.doc.TYFileName = *path;
+        }
+    };
+    const bool close = tessary::FormCloseQuery(session_, hooks);
+    setWindowTitle(caption);
+    return close;
+}
+
+void TJB2::closeEvent(QCloseEvent* event) {
+    if (closing_) {
+        event->accept();
+        return;
+    }
+    if (!FormCloseQuery()) {
+        event->ignore();
+        return;
+    }
+    closing_ = true;
+    event->accept();
+    tray_->hide();
+    if (hotKeys_) hotKeys_->UnregisterAll();
+    QTimer::singleShot(0, qApp, &QApplication::quit);
+}
+
+void TJB2::JBExitClick() {
+    if (hiddenInTray_) ShowFromTray();
+    close();
+}
+
+void TJB2::NewInstanceClick() {
+    platform::StartNewInstance();
+}
+
+bool TJB2::NewTYXClick() {
+    LifecycleHooks hooks;
+    hooks.documentClosed = [this] {
+        tray_->setToolTip(kProgramTitle);
+        editorLabel_->setText(" Editor");
+        editor_->clear();
+        editor_->document()->setModified(false);
+    };
+    if (!CloseCurrentTessary(session_, hooks)) return false;
+    DocumentReplaced();
+    return true;
+}
+
+// ---- layout ------------------------------------------------------------------------
+
+void TJB2::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    rememberedGridHeight_ = 0;
+    if (gridHost_->isVisible() && editHost_->isVisible()) {
+        SetGridHostHeight(ClientHeight() / 2);
+        FitGridHostHeight();
+    }
+}
+
+void TJB2::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+}
+
+int TJB2::ClientHeight() const {
+    return height() - (menuBar()->isVisible() ? menuBar()->sizeHint().height() : 0);
+}
+
+void TJB2::SetGridHostHeight(int h) {
+    gridHost_->setFixedHeight(std::max(h, 0));
+    session_.settings.GridHostHeight = h;
+}
+
+void TJB2::FitGridHostHeight() {
+    // Trim the grid pane to whole rows.
+    const int rowHeight = kDefaultRowHeight * std::max(1, session_.settings.RowHeightFactor) + 1;
+    const int header = kDefaultRowHeight + 1;
+    const int available = gridHost_->height() - header - 4;
+    if (available <= 0 || !editHost_->isVisible()) return;
+    const int rows = std::max(1, available / rowHeight);
+    const int h = header + rows * rowHeight + 4;
+    if (h < statusBarN_->y() - 3 * statusBarN_->height()) SetGridHostHeight(h + 1);
+}
+
+void TJB2::SplitterDrag(int dy) {
+    const int limit = 3 * gridbar_->height();
+    const int a = gridHost_->height() + dy;
+    if ((dy < 0 && a > limit) || (dy > 0 && editHost_->height() - dy > limit)) SetGridHostHeight(a);
+}
+
+void TJB2::SplitterMiddleClick() {
+    const int client = ClientHeight();
+    SetGridHostHeight(gridHost_->height() > client / 2 ? client / 11 * 3 : client / 16 * 11);
+    FitGridHostHeight();
+}
+
+void TJB2::TweakGridClick() {
+    if (gridHost_->isVisible() && editHost_->isVisible())
+        rememberedGridHeight_ = gridHost_->height();
+    splitter_->hide();
+    editHost_->hide();
+    gridbar_->show();
+    gridHost_->setMinimumHeight(0);
+    gridHost_->setMaximumHeight(QWIDGETSIZE_MAX);
+    gridHost_->show();
+    static_cast<QVBoxLayout*>(centralWidget()->layout())->setStretchFactor(gridHost_, 1);
+    noteGridPanel_->setFocus();
+    session_.settings.GEView = 1;
+}
+
+void TJB2::TweakEditorClick() {
+    if (gridHost_->isVisible() && editHost_->isVisible())
+        rememberedGridHeight_ = gridHost_->height();
+    gridbar_->hide();
+    gridHost_->hide();
+    splitter_->show();
+    editHost_->show();
+    editor_->setFocus();
+    session_.settings.GEView = 2;
+}
+
+void TJB2::NormalProportionClick() {
+    const bool editorWasVisible = editHost_->isVisible();
+    static_cast<QVBoxLayout*>(centralWidget()->layout())->setStretchFactor(gridHost_, 0);
+    gridbar_->show();
+    gridHost_->show();
+    splitter_->show();
+    editHost_->show();
+    SetGridHostHeight(ClientHeight() / 2);
+    FitGridHostHeight();
+    if (editorWasVisible)
+        editor_->setFocus();
+    else
+        noteGridPanel_->setFocus();
+    session_.settings.GEView = 3;
+    if (rememberedGridHeight_ != 0) SetGridHostHeight(rememberedGridHeight_);
+}
+
+void TJB2::GridNavToggleClick() {
+    gridNavHost_->setVisible(!gridNavHost_->isVisible());
+}
+
+void TJB2::EditNavToggleClick() {
+    editorNavHost_->setVisible(!editorNavHost_->isVisible());
+}
+
+void TJB2::RowShrinkClick() {
+    int& factor = session_.settings.RowHeightFactor;
+    const int old = factor;
+    factor = std::max(1, factor / 4);
+    if (old < 8) factor = 1;
+    rowGrow_->setEnabled(true);
+    rowShrink_->setEnabled(factor > 1);
+    FitGridHostHeight();
+    session_.repaintGrid();
+}
+
+void TJB2::RowGrowClick() {
+    int& factor = session_.settings.RowHeightFactor;
+    factor *= 4;
+    if (factor > 15) factor = 16;
+    rowShrink_->setEnabled(true);
+    rowGrow_->setEnabled(factor < 16);
+    FitGridHostHeight();
+    session_.repaintGrid();
+}
+
+void TJB2::RowResetClick() {
+    session_.settings.RowHeightFactor = 1;
+    rowShrink_->setEnabled(false);
+    rowGrow_->setEnabled(true);
+    FitGridHostHeight();
+    session_.repaintGrid();
+}
+
+void TJB2::ToggleFullScreen() {
+    const int caret = editor_->textCursor().position();
+    if (!fullScreen_.on) {
+        fullScreen_.on = true;
+        fullScreen_.maximised = isMaximized();
+        fullScreen_.bounds = geometry();
+        fullScreen_.gridVisible = gridHost_->isVisible();
+        TweakEditorClick();
+        editorNavHost_->hide();
+        statusBarN_->hide();
+        splitter_->hide();
+        showFullScreen();
+        const int mask = editHost_->width() / 5;
+        maskLeft_->setFixedWidth(mask);
+        maskRight_->setFixedWidth(mask);
+    } else {
+        fullScreen_.on = false;
+        showNormal();
+        statusBarN_->show();
+        splitter_->show();
+        maskLeft_->setFixedWidth(0);
+        maskRight_->setFixedWidth(0);
+        setGeometry(fullScreen_.bounds);
+        if (fullScreen_.maximised) showMaximized();
+        if (fullScreen_.gridVisible) NormalProportionClick();
+    }
+    QTextCursor cursor = editor_->textCursor();
+    cursor.setPosition(std::min(caret, editor_->document()->characterCount() - 1));
+    editor_->setTextCursor(cursor);
+    editor_->setFocus();
+}
+
+} // namespace tessary

@@ -1,0 +1,126 @@
+#include "app/qtuiport.h"
+
+#include "platform/clipboard.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QStringList>
+
+namespace tessary {
+
+QString FromUtf8(std::string_view s) {
+    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+}
+
+std::string ToUtf8(const QString& s) {
+    return s.toUtf8().toStdString();
+}
+
+QString QtFilter(std::string_view pairs) {
+    const QStringList parts = FromUtf8(pairs).split('|');
+    QStringList filters;
+    for (int i = 0; i + 1 < parts.size(); i += 2)
+        filters << QStringLiteral("%1 (%2)").arg(parts[i], QString(parts[i + 1]).replace(';', ' '));
+    return filters.join(";;");
+}
+
+void QtUiPort::Message(std::string_view text) {
+    QMessageBox::information(parent_, kProgramTitle, FromUtf8(text));
+}
+
+Answer QtUiPort::Confirm(std::string_view text, Buttons buttons) {
+    QMessageBox::StandardButtons set;
+    switch (buttons) {
+    case Buttons::Ok:
+        set = QMessageBox::Ok;
+        break;
+    case Buttons::OkCancel:
+        set = QMessageBox::Ok | QMessageBox::Cancel;
+        break;
+    case Buttons::YesNo:
+        set = QMessageBox::Yes | QMessageBox::No;
+        break;
+    case Buttons::YesNoCancel:
+        set = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+        break;
+    }
+    switch (QMessageBox::question(parent_, kProgramTitle, FromUtf8(text), set)) {
+    case QMessageBox::Ok:
+        return Answer::Ok;
+    case QMessageBox::Yes:
+        return Answer::Yes;
+    case QMessageBox::No:
+        return Answer::No;
+    default:
+        return Answer::Cancel;
+    }
+}
+
+std::optional<std::string> QtUiPort::InputBox(std::string_view caption, std::string_view prompt,
+                                              std::string_view initial) {
+    bool ok = false;
+    QString answer = QInputDialog::getText(parent_, FromUtf8(caption), FromUtf8(prompt),
+                                           QLineEdit::Normal, FromUtf8(initial), &ok);
+    if (!ok) return std::nullopt;
+    return ToUtf8(answer);
+}
+
+int QtUiPort::Choose(std::string_view caption, const std::vector<std::string>& items) {
+    QStringList list;
+    for (const auto& item : items)
+        list << FromUtf8(item);
+    bool ok = false;
+    QString chosen =
+        QInputDialog::getItem(parent_, FromUtf8(caption), QString(), list, 0, false, &ok);
+    return ok ? static_cast<int>(list.indexOf(chosen)) : -1;
+}
+
+std::optional<std::string> QtUiPort::OpenFileDialog(const FileDialogRequest& request) {
+    QString path = QFileDialog::getOpenFileName(
+        parent_, FromUtf8(request.title), FromUtf8(request.initialPath), QtFilter(request.filter));
+    if (path.isEmpty()) return std::nullopt;
+    return ToUtf8(path);
+}
+
+std::optional<std::string> QtUiPort::SaveFileDialog(const FileDialogRequest& request) {
+    QFileDialog dialog(parent_, FromUtf8(request.title), FromUtf8(request.initialPath),
+                       QtFilter(request.filter));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    QString ext = FromUtf8(request.defaultExtension);
+    ext.remove("*.");
+    ext.remove('.');
+    if (!ext.isEmpty()) dialog.setDefaultSuffix(ext);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+    return ToUtf8(dialog.selectedFiles().first());
+}
+
+bool QtUiPort::ClipboardHasRtf() {
+    return platform::ClipboardHasRtf();
+}
+std::string QtUiPort::ClipboardText() {
+    return ToUtf8(platform::ClipboardText());
+}
+std::string QtUiPort::ClipboardRtf() {
+    return platform::ClipboardRtf().toStdString();
+}
+
+void QtUiPort::SetClipboard(std::string_view text, std::string_view rtf) {
+    platform::SetClipboard(FromUtf8(text),
+                           QByteArray(rtf.data(), static_cast<qsizetype>(rtf.size())));
+}
+
+void QtUiPort::Status(std::string_view text) {
+    if (statusSink) statusSink(FromUtf8(text));
+}
+
+void QtUiPort::SetBusy(bool busy) {
+    if (busy) {
+        if (busy_++ == 0) QApplication::setOverrideCursor(Qt::WaitCursor);
+    } else if (busy_ > 0 && --busy_ == 0) {
+        QApplication::restoreOverrideCursor();
+    }
+}
+
+} // namespace tessary

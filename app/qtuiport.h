@@ -1,0 +1,49 @@
+// The user interface the core asks for, with Qt's dialogs and the clipboard.
+#pragma once
+
+#include "model/uiport.h"
+
+#include <QString>
+#include <functional>
+
+class QWidget;
+
+namespace tessary {
+
+// Program title used on dialogs.
+inline const char* const kProgramTitle = "Tessary Jumbleton ZUr";
+
+// UTF-8 to QString and back: the core speaks UTF-8 through the port.
+QString FromUtf8(std::string_view s);
+std::string ToUtf8(const QString& s);
+
+// "Name|*.ext|Name|*.ext" as Qt's "Name (*.ext);;Name (*.ext)".
+QString QtFilter(std::string_view pairs);
+
+class QtUiPort : public UiPort {
+public:
+    explicit QtUiPort(QWidget* parent = nullptr) : parent_(parent) {}
+    void setParent(QWidget* parent) { parent_ = parent; }
+    // Where status-like texts go (a caption or a status line).
+    std::function<void(const QString&)> statusSink;
+
+    void Message(std::string_view text) override;
+    Answer Confirm(std::string_view text, Buttons buttons) override;
+    std::optional<std::string> InputBox(std::string_view caption, std::string_view prompt,
+                                        std::string_view initial) override;
+    int Choose(std::string_view caption, const std::vector<std::string>& items) override;
+    std::optional<std::string> OpenFileDialog(const FileDialogRequest& request) override;
+    std::optional<std::string> SaveFileDialog(const FileDialogRequest& request) override;
+    bool ClipboardHasRtf() override;
+    std::string ClipboardText() override;
+    std::string ClipboardRtf() override;
+    void SetClipboard(std::string_view text, std::string_view rtf) override;
+    void Status(std::string_view text) override;
+    void SetBusy(bool busy) override;
+
+private:
+    QWidget* parent_;
+    int busy_ = 0;
+};
+
+} // namespace tessary

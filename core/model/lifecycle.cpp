@@ -1,0 +1,152 @@
+#include "model/lifecycle.h"
+
+#include "model/operations.h"
+#include "storage/tyx.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
+#include <filesystem>
+#include <sys/stat.h>
+
+namespace tessary {
+
+namespace {
+
+bool Exists(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0;
+}
+
+std::string LowerExtension(const std::string& path) {
+    auto slash = path.rfind('/');
+    auto dot = path.rfind('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return {};
+    std::string ext = path.substr(dot);
+    for (auto& ch : ext)
+        if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch + 32);
+    return ext;
+}
+
+// Reads a document and runs what follows a successful read; the message on failure.
+bool ReadAndLoad(Session& session, const std::string& path, const LifecycleHooks& hooks) {
+    const int status = hooks.readDocument ? hooks.readDocument(path) : kReadFailed;
+    if (status != 0) {
+        session.ui.Message(path + " exists but couldn`t be read.");
+        session.doc.TYFileName.clear();
+        return false;
+    }
+    if (hooks.loadSideFiles) hooks.loadSideFiles(path);
+    session.doc.TYFileName = path;
+    session.doc.DocumentChanged = false;
+    return true;
+}
+
+} // namespace
+
+void AddToHistory(TessaryDocument& doc, const std::string& path) {
+    if (std::find(doc.History.begin(), doc.History.end(), path) != doc.History.end()) return;
+    if (doc.History.size() >= 30) doc.History.resize(29);
+    doc.History.insert(doc.History.begin(), path);
+}
+
+std::string LongPathName(const std::string& path) {
+    std::error_code ec;
+    std::filesystem::path p = std::filesystem::absolute(path, ec);
+    if (ec) return path;
+    std::filesystem::path resolved = std::filesystem::weakly_canonical(p, ec);
+    return ec ? p.lexically_normal().string() : resolved.string();
+}
+
+std::string OpenAtStart(Session& session, const std::vector<std::string>& args,
+                        const std::string& reopenFile, const LifecycleHooks& hooks) {
+    if (args.size() == 1) {
+        const std::string path = LongPathName(args[0]);
+        session.doc.DebugMessages.push_back("Was asked to load " + path);
+        const std::string ext = LowerExtension(path);
+        if (ext != ".tyx" && ext != ".tye") {
+            session.ui.Message(path + "\r\nis not a Tessary file.");
+            return {};
+        }
+        if (!Exists(path)) {
+            session.ui.Message("Couldn`t find " + path + ".\r\nWhich is WEIRD.");
+            return {};
+        }
+        if (!ReadAndLoad(session, path, hooks)) return {};
+        AddToHistory(session.doc, path);
+        return path;
+    }
+    if (session.settings.AutoReload && !reopenFile.empty()) {
+        if (!Exists(reopenFile)) {
+            session.ui.Message(reopenFile + " no longer exists.");
+            return {};
+        }
+        return ReadAndLoad(session, reopenFile, hooks) ? reopenFile : std::string();
+    }
+    return {};
+}
+
+bool FormCloseQuery(Session& session, const LifecycleHooks& hooks) {
+    session.view.AutosaveTimerEnabled = false;
+    if (hooks.scratchpadUnsavedText) {
+        const std::string text = hooks.scratchpadUnsavedText();
+        if (!MakePlain(text).empty() &&
+            session.ui.Confirm("Save TrayPad to Notes?", Buttons::YesNo) == Answer::Yes) {
+            if (AddNoteToCategory(session, "Notes", text)) {
+                if (hooks.scratchpadSaved) hooks.scratchpadSaved();
+            } else {
+                session.ui.Message("Failed to add TrayPad to Notes!");
+            }
+        }
+    }
+    const bool saveAtExit = session.settings.SaveOnExit || session.settings.AutoSave == 2;
+    if (hooks.editorFocusedAndModified && hooks.editorFocusedAndModified() && saveAtExit &&
+        session.ui.Confirm("Discard editor changes?", Buttons::YesNo) == Answer::No) {
+        if (hooks.storeEditor) hooks.storeEditor();
+        session.doc.DocumentChanged = true;
+    }
+    if (hooks.saveConfiguration) hooks.saveConfiguration();
+
+    bool close = true;
+    if (session.doc.DocumentChanged && saveAtExit) {
+        if (!session.doc.TYFileName.empty()) {
+            session.SaveFailed = 0;
+            if (hooks.saveDocumentSafely) hooks.saveDocumentSafely(session.doc.TYFileName);
+            if (session.SaveFailed != 0)
+                close =
+                    session.ui.Confirm("Save failed.  Exit anyway?", Buttons::YesNo) == Answer::Yes;
+        } else {
+            if (hooks.saveCommand) hooks.saveCommand();
+            if (session.doc.TYFileName.empty()) {
+                const char* question = session.SaveFailed == 2 ? "Save cancelled.  Exit anyway?"
+                                                               : "Save failed.  Exit anyway?";
+                close = session.ui.Confirm(question, Buttons::YesNo) == Answer::Yes;
+            }
+        }
+    }
+    if (!close)
+        session.view.AutosaveTimerEnabled =
+            session.doc.DocumentChanged && session.settings.AutoSave == 2;
+    return close;
+}
+
+bool CloseCurrentTessary(Session& session, const LifecycleHooks& hooks) {
+    if (session.doc.DocumentChanged &&
+        session.ui.Confirm("Unsaved changes will be lost.\r\nChoose OK to ANNIHILATE.",
+                           Buttons::OkCancel) != Answer::Ok)
+        return false;
+    session.view.AutosaveTimerEnabled = false;
+    ClearCategoriesFrom(session.doc, 1);
+    session.doc.RowLabels.clear();
+    session.doc.TYFileName.clear();
+    session.doc.DocumentChanged = false;
+    session.doc.KeywordList.clear();
+    session.doc.BoilerplateList.clear();
+    session.view.CurrentCol = 1;
+    session.view.CurrentRow = 1;
+    session.view.EditorCell = {1, 1};
+    if (hooks.documentClosed) hooks.documentClosed();
+    return true;
+}
+
+} // namespace tessary

@@ -1,0 +1,12 @@
+#include "windows/auxwindows.h"
+
+namespace tessary {
+
+AuxWindow::AuxWindow(const QString& name, const QString& caption, QWidget* parent)
+    : QDialog(parent) {
+    setObjectName(name);
+    setWindowTitle(caption);
+    setModal(false);
+}
+
+} // namespace tessary
