@@ -490,18 +490,27 @@ int ReadExploded(Session& session, const std::string& path, int first, int& last
         StringList& options = doc.OptionLines[c];
         notes.reserve(cells.size());
         options.reserve(cells.size());
+        std::string optionLine;
         for (const auto& name : cells) {
             if (ReadFileAt(sub, name.c_str(), content) != 0) return kReadFailed;
-            if (EndsWithIgnoringCase(name, ".txt")) NormaliseLineBreaks(content);
-            notes.push_back({std::move(content), 0});
-            content = std::string();
+            optionLine.clear();
             const std::string opt = OptionFileName(name);
             if (std::binary_search(files.begin(), files.end(), opt)) {
-                if (ReadFileAt(sub, opt.c_str(), content) != 0) return kReadFailed;
-                options.push_back(WithoutLineBreaks(content));
-            } else {
-                options.emplace_back();
+                if (ReadFileAt(sub, opt.c_str(), optionLine) != 0) return kReadFailed;
+                optionLine = WithoutLineBreaks(optionLine);
             }
+            // A linked note is stored as its path: whatever follows a code 1 is not the
+            // linked file's text and must never be written to that file.
+            if (!notes.empty() && optionLine.find(tags::Linked) != std::string::npos) {
+                const std::size_t mark = content.find('\x01');
+                if (mark != std::string::npos) content.resize(mark);
+            }
+            // Plain text has CR LF line breaks, whichever file it came from.
+            if (!IsRtf(content)) NormaliseLineBreaks(content);
+            notes.push_back({std::move(content), 0});
+            options.push_back(std::move(optionLine));
+            content = std::string();
+            optionLine = std::string();
         }
         last = c;
     }
@@ -692,14 +701,16 @@ void ExplodedWriter::WriteCell(int c, int r, std::vector<std::string>& linkProbl
         const std::size_t mark = stored.find('\x01');
         linkedPath = stored.substr(0, mark);
         if (IsLinkedUnsaved(doc, c, r)) {
-            if (mark == std::string::npos) {
-                ClearLinkedUnsaved(doc, c, r);
-            } else if (int err =
-                           WriteLinkedFile(linkedPath, std::string_view(stored).substr(mark + 1))) {
+            int err = 0;
+            // Only a note whose file was loaded has text to write back.
+            if (mark != std::string::npos)
+                err = WriteLinkedFile(linkedPath, std::string_view(stored).substr(mark + 1));
+            if (err != 0) {
                 linkProblems.push_back(doc.Name(c) + ":" + std::to_string(r) + "\r\n\"" +
                                        linkedPath + "\"\r\n\t" + ErrnoText(err));
             } else {
-                ClearLinkedUnsaved(doc, c, r);
+                while (IsLinkedUnsaved(doc, c, r))
+                    ClearLinkedUnsaved(doc, c, r);
             }
         }
         text = linkedPath;

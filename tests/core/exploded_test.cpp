@@ -82,6 +82,8 @@ bool EndsWith(std::string_view s, std::string_view tail) {
 const std::string kRtf =
     "{\\rtf1\\ansi{\\fonttbl{\\f0 Courier New;}}\\f0 \\b Hello\\b0  world\\par }";
 
+const std::string kIndex = "0 0\r\nTYVersion=201\r\nLabelCount=1\r\nLabel0=new\r\n~end~\r\n";
+
 // ---- entry names -------------------------------------------------------------
 
 struct NameCase {
@@ -319,6 +321,7 @@ TEST(ExplodedRead, TakesFilesMadeWithOtherTools) {
     WriteAll(f.folder + "/A-first/0-name.opt", "[SC]\n");
     WriteAll(f.folder + "/A-first/z.TXT", "lf\nline\rends\r\n");
     WriteAll(f.folder + "/A-first/m.rtf", "{\\rtf1 kept\nas is}");
+    WriteAll(f.folder + "/A-first/p.rtf", "plain\nafter all");
     WriteAll(f.folder + "/A-first/stray.opt", "[B]");                   // no cell file: ignored
     WriteAll(f.folder + "/A-first/readme.md", "hello");                 // not a note
     fs::create_directories(fs::path(f.folder) / "A-first" / "sub.txt"); // a folder: not a note
@@ -326,14 +329,32 @@ TEST(ExplodedRead, TakesFilesMadeWithOtherTools) {
     WriteAll(f.folder + "/loose-file.txt", "not a category");
 
     ASSERT_EQ(ReadExplodedFolder(f.session, f.index, 1), 0);
-    ASSERT_EQ(f.doc.CategoryNotes[1].size(), 3u);
+    ASSERT_EQ(f.doc.CategoryNotes[1].size(), 4u);
     EXPECT_EQ(f.doc.Name(1), "First");
     EXPECT_EQ(f.doc.NoteText(1, 1), "{\\rtf1 kept\nas is}");
-    EXPECT_EQ(f.doc.NoteText(1, 2), "lf\r\nline\r\nends\r\n");
-    EXPECT_EQ(f.doc.OptionLines[1], (StringList{"[SC]", "", ""}));
+    EXPECT_EQ(f.doc.NoteText(1, 2), "plain\r\nafter all");
+    EXPECT_EQ(f.doc.NoteText(1, 3), "lf\r\nline\r\nends\r\n");
+    EXPECT_EQ(f.doc.OptionLines[1], (StringList{"[SC]", "", "", ""}));
     EXPECT_EQ(f.doc.Name(2), "Second");
     EXPECT_FALSE(f.doc.InUse(3));
     EXPECT_EQ(f.doc.RowLabels, StringList{"x"});
+}
+
+// The file of a linked note holds its path. Text after a code 1 in it would pass for the
+// linked file's content, and the next save would write it to that path.
+TEST(ExplodedRead, ALinkedNoteIsItsPathAlone) {
+    Fixture f;
+    WriteAll(f.index, kIndex);
+    const std::string cat = f.folder + "/0000010_L";
+    fs::create_directories(cat);
+    WriteAll(cat + "/0000000_L.txt", "L\x01kept in a name");
+    WriteAll(cat + "/0000010_x.txt", "/tmp/target.txt\x01planted");
+    WriteAll(cat + "/0000010_x.opt", "[Linked]00000000010000000002[LinkedUnsaved]");
+    WriteAll(cat + "/0000020_y.txt", "not\x01linked");
+    ASSERT_EQ(ReadExplodedFolder(f.session, f.index, 1), 0);
+    EXPECT_EQ(f.doc.NoteText(1, 0), "L\x01kept in a name");
+    EXPECT_EQ(f.doc.NoteText(1, 1), "/tmp/target.txt");
+    EXPECT_EQ(f.doc.NoteText(1, 2), "not\x01linked");
 }
 
 TEST(ExplodedRead, TheGridFitsTheCategoriesRead) {
@@ -381,8 +402,6 @@ TEST_P(ExplodedRefusal, FailsAndLeavesAnEmptyDocument) {
     EXPECT_EQ(f.session.view.GridColCount, 99);
     EXPECT_EQ(f.session.view.GridRowCount, 99);
 }
-
-const std::string kIndex = "0 0\r\nTYVersion=201\r\nLabelCount=1\r\nLabel0=new\r\n~end~\r\n";
 
 const RefusalCase kRefusals[] = {
     {"NoIndexFile", "", 1, kReadFailed, {}},
