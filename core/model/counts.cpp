@@ -62,7 +62,9 @@ std::int64_t SpaceTabReturn(std::string_view text) {
     std::int64_t words = 0;
     bool inWord = false;
     for (char ch : text) {
-        const bool separator = ch == ' ' || ch == '\t' || ch == '\r';
+        // The line feed of a CR LF pair separates too: otherwise every empty line and
+        // every line break at the end of a note would count as a word.
+        const bool separator = ch == ' ' || ch == '\t' || ch == '\r' || ch == '\n';
         if (!separator && !inWord) ++words;
         inWord = !separator;
     }

@@ -13,7 +13,7 @@ namespace tessary {
 
 // WordCountMethod values.
 constexpr int kPrintersRule = 0;   // ten words per printed line (any value but 1)
-constexpr int kSpaceTabReturn = 1; // runs of characters other than tab, CR and blank
+constexpr int kSpaceTabReturn = 1; // runs of characters other than tab, CR, LF and blank
 
 // "Printer's Rule" (0) and "Space-Tab-Return" (1). Printer's Rule estimates ten words
 // per printed line: a paragraph's first line breaks at 60 columns and later lines at
