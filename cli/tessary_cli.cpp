@@ -4,6 +4,8 @@
 #include "model/options.h"
 #include "model/session.h"
 #include "rtf/plain.h"
+#include "storage/exploded.h"
+#include "storage/save.h"
 #include "storage/tyx.h"
 #include "storage/write_document.h"
 #include "text/win1252.h"
@@ -102,9 +104,16 @@ bool ReadDocument(Session& session, const std::string& path) {
         return false;
     }
     int status = kReadFailed;
-    if (OutputKindOf(path) == OutputKind::Tyx) status = ReadTyxFile(session, path, 1);
-    if (status != 0) {
+    if (OutputKindOf(path) == OutputKind::Tyx)
+        status = ReadTyxFile(session, path, 1);
+    else if (OutputKindOf(path) == OutputKind::Exploded)
+        status = ReadExplodedFolder(session, path, 1);
+    if (status == kReadFailed) {
         session.ui.Message(path + " exists but couldn`t be read.");
+        return false;
+    }
+    if (status != 0) {
+        session.ui.Message("Windows alleges:\r\n" + std::string(std::strerror(status)));
         return false;
     }
     session.doc.TYFileName = path;
@@ -165,12 +174,11 @@ int Convert(const std::string& in, const std::string& out, bool outbox, int clas
     CliPort port;
     Session session(port);
     if (!ReadDocument(session, in)) return 1;
-    const OutputKind kind = OutputKindOf(out);
-    if (kind == OutputKind::Rtf || kind == OutputKind::Exploded) {
-        port.Message("This kind of output is not supported yet: " + out);
-        return 1;
-    }
-    return WriteDocument(session, out, outbox, classNumber) ? 0 : 1;
+    // The same safe replacement as in the window: the file at OUT is replaced only by a
+    // complete new one.
+    if (!outbox && classNumber < 1 && OutputKindOf(out) == OutputKind::Tyx)
+        return SaveDocumentSafely(session, out) && !session.doc.DocumentChanged ? 0 : 1;
+    return WriteDocumentReplacing(session, out, outbox, classNumber).replaced() ? 0 : 1;
 }
 
 int Plain(const char* path) {

@@ -4,6 +4,7 @@
 #include "model/options.h"
 #include "storage/exploded.h"
 #include "storage/output.h"
+#include "storage/rtf_export.h"
 #include "storage/tyx.h"
 
 #include <algorithm>
@@ -38,12 +39,21 @@ std::string NoteContent(const TessaryDocument& doc, int c, int r) {
 
 namespace {
 
+// Between two notes of a rich-text export: two empty paragraphs, a centred "#", two
+// empty paragraphs.
+constexpr std::string_view kRtfSeparator = "{\\rtf1\\ansi\\deff0\\deftab720{\\fonttbl{"
+                                           "\\f0\\fmodern Courier New;}}\\deflang1033\\pard\\ri100"
+                                           "\\fi600\\plain\\f0\\fs20\\par\\par\\pard\\ri100\\fi600"
+                                           "\\qc\\plain\\fs20 #\\par\\pard\\ri100\\fi600"
+                                           "\\plain\\fs20\\par\\par }";
+
 struct Writer {
     Session& session;
     OutputKind kind;
     OutputFile out;
     std::vector<std::string> linkProblems;
     std::unique_ptr<ExplodedWriter> exploded; // kind 4
+    std::unique_ptr<RtfExportText> rich;      // kind 3
 
     void WriteCell(int c, int r) {
         TessaryDocument& doc = session.doc;
@@ -60,10 +70,19 @@ struct Writer {
             out.Write("\r\n\r\n\r\n");
             break;
         }
+        case OutputKind::Rtf: {
+            if (r == 0) rich->InsertText("Category: ");
+            if (IsBookmarked(doc, c, r)) rich->InsertText("Bookmark: ");
+            const std::string content = NoteContent(doc, c, r);
+            if (IsRtf(content))
+                rich->InsertRtf(content);
+            else
+                rich->InsertText(content);
+            rich->InsertRtf(kRtfSeparator);
+            break;
+        }
         case OutputKind::Exploded:
             exploded->WriteCell(c, r, linkProblems);
-            break;
-        default:
             break;
         }
     }
@@ -87,7 +106,7 @@ bool WriteDocument(Session& session, const std::string& target, bool outbox, int
     std::string pseudoName = classSelected ? doc.ClassNames[classNumber - 1] : "Outboxed Notes";
     if (session.repaintGrid) session.repaintGrid();
 
-    Writer w{session, OutputKindOf(target), {}, {}, {}};
+    Writer w{session, OutputKindOf(target), {}, {}, {}, {}};
     session.SaveFailed = 0;
     w.out.onFailure = [&](int err) {
         session.ui.Message("Save failed. Windows alleges:\r\n\"" + ErrnoText(err) + "\"");
@@ -122,6 +141,7 @@ bool WriteDocument(Session& session, const std::string& target, bool outbox, int
     }
 
     if (w.exploded) w.exploded->PrepareFolder();
+    if (w.kind == OutputKind::Rtf) w.rich = std::make_unique<RtfExportText>(session.settings);
     if (w.kind == OutputKind::Tyx || w.kind == OutputKind::Exploded)
         WriteTyxHeader(w.out, doc, categoryCount);
     session.ui.SetBusy(true);
@@ -137,11 +157,10 @@ bool WriteDocument(Session& session, const std::string& target, bool outbox, int
     if (!classSelected) {
         for (int c = 1; c <= last && session.SaveFailed == 0; ++c) {
             if (!doc.InUse(c) || (outbox && !IsOutboxed(doc, c, 0))) continue;
-            if (w.exploded) {
+            if (w.exploded || w.rich)
                 session.ui.Status("Processing category " + std::to_string(c) + " of " +
                                   std::to_string(categoryCount) + "...");
-                w.exploded->CreateCategoryFolder(c);
-            }
+            if (w.exploded) w.exploded->CreateCategoryFolder(c);
             const int rows = static_cast<int>(doc.CategoryNotes[c].size());
             for (int r = 0; r < rows; ++r) {
                 w.WriteCell(c, r);
@@ -154,8 +173,13 @@ bool WriteDocument(Session& session, const std::string& target, bool outbox, int
             w.out.Write("1 0 0\r\n" + pseudoName + "~end~\r\n");
         else if (w.kind == OutputKind::Text)
             w.out.Write("Category: " + pseudoName + "\r\n\r\n\r\n");
+        else if (w.rich)
+            w.rich->InsertText("Category: " + pseudoName + "\r\n\r\n\r\n");
         int previous = 0;
         for (CellRef ref : selection) {
+            if (w.rich)
+                session.ui.Status("Adding cell " + std::to_string(CellCategory(ref)) + ":" +
+                                  std::to_string(CellRow(ref)) + "...");
             // Exploded: each note goes into its own category's folder, with the name.
             if (w.exploded && CellCategory(ref) != previous) {
                 previous = CellCategory(ref);
@@ -166,6 +190,10 @@ bool WriteDocument(Session& session, const std::string& target, bool outbox, int
         }
     }
     if (whole && expected != 0 && session.SaveFailed == 0) session.SaveFailed = 1;
+    if (w.rich && session.SaveFailed == 0) {
+        session.ui.Status("Finishing...");
+        w.out.Write(w.rich->Finish(session.settings.ParagraphIndentPoints));
+    }
     if (!w.out.Close(false) && session.SaveFailed == 0) session.SaveFailed = 1;
     if (w.exploded) w.exploded->Finish(!w.out.failed());
     const bool ok = session.SaveFailed == 0;
@@ -178,7 +206,9 @@ bool WriteDocument(Session& session, const std::string& target, bool outbox, int
         session.showTextList)
         session.showTextList("Problems with Linked Files", w.linkProblems, false);
 
-    if (ok && (w.kind == OutputKind::Tyx || w.kind == OutputKind::Exploded))
+    // Only the whole document saved as a document is saved; an export of the Outbox or
+    // of a class leaves the document's own changes unsaved.
+    if (ok && whole && (w.kind == OutputKind::Tyx || w.kind == OutputKind::Exploded))
         doc.DocumentChanged = false;
     return ok;
 }

@@ -99,8 +99,9 @@ TEST(SaveDocumentSafely, FailedWriteKeepsTheOldDocument) {
     EXPECT_TRUE(f.doc.DocumentChanged);
     ASSERT_EQ(f.port.messages.size(), 1u);
     EXPECT_EQ(f.port.messages[0].rfind("Save failed. Windows alleges:\r\n\"", 0), 0u);
-    // The partial new file stays for the user to look at.
-    EXPECT_EQ(FilesIn(dir.path()).size(), 2u);
+    // The partial new file goes: on a full disk it would hold the space the next attempt
+    // needs.
+    EXPECT_EQ(FilesIn(dir.path()), std::vector<std::string>{"x.tyx"});
 }
 
 TEST(SaveDocumentSafely, MissingFolderFails) {

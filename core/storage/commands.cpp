@@ -1,0 +1,518 @@
+#include "storage/commands.h"
+
+#include "model/operations.h"
+#include "model/options.h"
+#include "storage/exploded.h"
+#include "storage/output.h"
+#include "storage/safe_write.h"
+#include "storage/save.h"
+#include "storage/tyx.h"
+#include "storage/write_document.h"
+#include "text/win1252.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace tessary {
+
+void WindowChanges::Merge(const WindowChanges& later) {
+    if (later.caption) caption = later.caption;
+    if (later.applicationTitle) applicationTitle = later.applicationTitle;
+    if (later.iconTip) iconTip = later.iconTip;
+    if (later.gridTip) gridTip = later.gridTip;
+    if (later.reopenFile) reopenFile = later.reopenFile;
+    documentLoaded = documentLoaded || later.documentLoaded;
+    documentClosed = documentClosed || later.documentClosed;
+    // A document read after a close is what the window shows.
+    if (later.documentLoaded) documentClosed = false;
+}
+
+std::string FileNameOf(const std::string& path) {
+    const std::size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+namespace {
+
+constexpr std::size_t kIconTipLength = 63;
+
+const char* const kTyxFilter = "Tessary Jumbleton ZUr|*.tyx";
+const char* const kTyeFilter = "Tessary Jumbleton ZUr Exploded|*.tye";
+
+FileDialogRequest Request(std::string title, std::string filter, std::string extension) {
+    FileDialogRequest r;
+    r.title = std::move(title);
+    r.filter = std::move(filter);
+    r.defaultExtension = std::move(extension);
+    return r;
+}
+
+bool Exists(const std::string& path) {
+    struct stat st {};
+    return !path.empty() && ::stat(path.c_str(), &st) == 0;
+}
+
+bool IsKind(const std::string& path, OutputKind kind) {
+    return !path.empty() && OutputKindOf(path) == kind;
+}
+
+bool IsDocumentKind(OutputKind kind) {
+    return kind == OutputKind::Tyx || kind == OutputKind::Exploded;
+}
+
+void Call(const std::function<void()>& hook) {
+    if (hook) hook();
+}
+
+void StopOrRunTimer(Session& session) {
+    session.view.AutosaveTimerEnabled =
+        session.doc.DocumentChanged && session.settings.AutoSave == 2;
+}
+
+// Lines of a text: CR LF, CR and LF each end one; a final line break adds no empty line.
+StringList SplitLines(std::string_view text) {
+    StringList lines;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\r' && text[i] != '\n') continue;
+        lines.emplace_back(text.substr(start, i - start));
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+        start = i + 1;
+    }
+    if (start < text.size()) lines.emplace_back(text.substr(start));
+    return lines;
+}
+
+std::string JoinLines(const StringList& lines) {
+    std::string text;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (i) text += "\r\n";
+        text += lines[i];
+    }
+    return text;
+}
+
+// Reads a whole file; errno on failure.
+int ReadFile(const std::string& path, std::string& bytes) {
+    bytes.clear();
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return errno;
+    char buffer[1 << 16];
+    int err = 0;
+    for (;;) {
+        ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n > 0) {
+            bytes.append(buffer, static_cast<std::size_t>(n));
+        } else if (n == 0) {
+            break;
+        } else if (errno != EINTR) {
+            err = errno;
+            break;
+        }
+    }
+    ::close(fd);
+    return err;
+}
+
+// Copies `from` over `to` through a new file beside `to`, so that an interrupted copy
+// never leaves a half backup in place of a whole one. Returns 0 or errno.
+int CopyFileReplacing(const std::string& from, const std::string& to) {
+    int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0) return errno;
+    struct stat st {};
+    if (::fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) {
+        int err = S_ISREG(st.st_mode) ? errno : EISDIR;
+        ::close(in);
+        return err;
+    }
+    int out = -1;
+    std::string temp;
+    FileError e = CreateTempFileBeside(to, 0600, out, temp);
+    if (!e.ok()) {
+        ::close(in);
+        return e.code;
+    }
+    std::string buffer(1 << 20, '\0');
+    for (;;) {
+        ssize_t n = ::read(in, buffer.data(), buffer.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            e = FileError{errno, "read", from};
+            break;
+        }
+        if (n == 0) break;
+        e = WriteAll(out, std::string_view(buffer.data(), static_cast<std::size_t>(n)), temp);
+        if (!e.ok()) break;
+    }
+    ::close(in);
+    if (e.ok()) ::fchmod(out, st.st_mode & 07777);
+    if (e.ok()) e = SyncFile(out, temp);
+    if (::close(out) != 0 && e.ok()) e = FileError{errno, "close", temp};
+    if (e.ok()) e = RenameReplacing(temp, to);
+    if (!e.ok() && e.operation != "fsync") ::unlink(temp.c_str());
+    return e.code;
+}
+
+// Loads a side file into a list; a missing file empties the list.
+void LoadSideList(const std::string& path, StringList& list) {
+    std::string bytes;
+    if (ReadFile(path, bytes) == 0)
+        list = SplitLines(bytes);
+    else
+        list.clear();
+}
+
+void SortKeywords(StringList& list) {
+    std::stable_sort(list.begin(), list.end(),
+                     [](const std::string& a, const std::string& b) { return ListTextLess(a, b); });
+}
+
+enum class Offer { NotSaved, Saved, Stop };
+
+// "Current file unsaved; save it?" before another document replaces this one. Stop when
+// the user wanted the changes saved and they were not: opening now would drop them.
+Offer OfferToSave(Session& session, WindowChanges& window) {
+    TessaryDocument& doc = session.doc;
+    if (!doc.DocumentChanged) return Offer::NotSaved;
+    if (session.ui.Confirm("Current file unsaved; save it?", Buttons::YesNo) != Answer::Yes)
+        return Offer::NotSaved;
+    if (IsKind(doc.TYFileName, OutputKind::Tyx))
+        return SaveDocumentSafely(session, doc.TYFileName) ? Offer::Saved : Offer::Stop;
+    SaveResult result = SaveTYXAsClick(session, SaveSender::Code);
+    window.Merge(result.window);
+    return result.saved ? Offer::Saved : Offer::Stop;
+}
+
+// Reads the document at `path` by its extension, running LoadSideFiles after a
+// successful read. 0, kReadFailed or errno.
+int ReadDocumentAt(Session& session, const std::string& path, WindowChanges& window) {
+    if (IsKind(path, OutputKind::Tyx)) {
+        const int status = ReadTyxFile(session, path, 1);
+        if (status == 0) window.Merge(LoadSideFiles(session, path));
+        return status;
+    }
+    if (IsKind(path, OutputKind::Exploded)) {
+        ExplodedReadOptions options;
+        options.loadSideFiles = [&](const std::string& index) {
+            window.Merge(LoadSideFiles(session, index));
+        };
+        return ReadExplodedFolder(session, path, 1, options);
+    }
+    return kReadFailed;
+}
+
+// Reports a failed open and closes the document, which the failed read left incomplete.
+void OpenFailed(Session& session, const std::string& path, int status, WindowChanges& window) {
+    if (status == kReadFailed)
+        session.ui.Message(path + " exists but couldn`t be read.");
+    else
+        session.ui.Message("Windows alleges:\r\n" + ErrnoText(status));
+    CloseDocumentModel(session);
+    window.documentClosed = true;
+}
+
+// Reads `path` as the new document: the read, the failure report, the history.
+void OpenDocument(Session& session, const std::string& path, WindowChanges& window) {
+    const int status = ReadDocumentAt(session, path, window);
+    session.doc.DocumentChanged = false;
+    session.view.AutosaveTimerEnabled = false;
+    if (status != 0)
+        OpenFailed(session, path, status, window);
+    else
+        RememberInHistory(session.doc, path);
+}
+
+} // namespace
+
+SaveResult SaveTYXClick(Session& session, SaveSender sender) {
+    TessaryDocument& doc = session.doc;
+    SaveResult result;
+    bool sideFilesSaved = false;
+    const OutputKind kind = OutputKindOf(doc.TYFileName);
+    if (!doc.TYFileName.empty() &&
+        (kind == OutputKind::Tyx || (kind == OutputKind::Exploded && sender == SaveSender::Code))) {
+        const bool written = SaveDocumentSafely(session, doc.TYFileName);
+        result.saved = written && !doc.DocumentChanged;
+        sideFilesSaved = result.saved;
+    } else {
+        // A cancelled dialog leaves 2 for the caller to see.
+        session.SaveFailed = 2;
+        auto name = session.ui.SaveFileDialog(Request("Save Tessary", kTyxFilter, "tyx"));
+        if (!name || name->empty()) return result;
+        if (Exists(*name) &&
+            session.ui.Confirm("File exists.  Overwrite it?", Buttons::OkCancel) != Answer::Ok)
+            return result;
+        const bool outbox = sender == SaveSender::ExportOutbox;
+        if (WriteDocumentReplacing(session, *name, outbox, -1).replaced()) {
+            // Only a document becomes the document's name; a name with another
+            // extension got a text export.
+            if (!outbox && IsDocumentKind(OutputKindOf(*name))) {
+                doc.TYFileName = *name;
+                result.saved = !doc.DocumentChanged;
+            }
+            session.ui.Message("Saved.");
+            result.window.caption = FileNameOf(doc.TYFileName.empty() ? *name : doc.TYFileName);
+        }
+        StopOrRunTimer(session);
+    }
+    if (!doc.TYFileName.empty() && !sideFilesSaved) SaveSideFiles(session, doc.TYFileName);
+    Call(session.repaintGrid);
+    return result;
+}
+
+SaveResult SaveTYXAsClick(Session& session, SaveSender sender) {
+    TessaryDocument& doc = session.doc;
+    SaveResult result;
+    if (sender == SaveSender::SaveExplodedTessary && IsKind(doc.TYFileName, OutputKind::Exploded)) {
+        result.saved = SaveDocumentSafely(session, doc.TYFileName) && !doc.DocumentChanged;
+        return result;
+    }
+    const FileDialogRequest request =
+        sender == SaveSender::SaveExplodedTessary
+            ? Request("Save Exploded Tessary", kTyeFilter, "tye")
+            : Request("Save Tessary As...",
+                      std::string(kTyxFilter) + "|Text|*.txt|Rich Text|*.rtf|" + kTyeFilter, "tyx");
+    auto name = session.ui.SaveFileDialog(request);
+    if (!name || name->empty()) {
+        session.ui.Message("Cancelled.");
+        return result;
+    }
+
+    session.SaveFailed = 0;
+    const bool outbox = sender == SaveSender::ExportOutbox;
+    const bool document = IsDocumentKind(OutputKindOf(*name));
+    if (!WriteDocumentReplacing(session, *name, outbox, -1).replaced()) return result;
+
+    // The side files belong to documents; beside a text export they could overwrite
+    // those of another document of the same name.
+    if (document) SaveSideFiles(session, *name);
+    if (!outbox && document) {
+        doc.TYFileName = *name;
+        result.saved = !doc.DocumentChanged;
+    }
+    result.window.iconTip = doc.TYFileName.substr(0, kIconTipLength);
+    session.ui.Message("Saved.");
+    // An export saved a copy, not the document: its changes stay unsaved.
+    session.view.AutosaveTicks = 0;
+    StopOrRunTimer(session);
+    result.window.caption = FileNameOf(doc.TYFileName);
+    return result;
+}
+
+void MarkSavedClick(Session& session) {
+    session.doc.DocumentChanged = false;
+    StopOrRunTimer(session);
+}
+
+FileMenuState FileMClick(Session& session) {
+    TessaryDocument& doc = session.doc;
+    FileMenuState state;
+    state.markSavedEnabled = doc.DocumentChanged;
+    const int last = std::min(session.LastColumn(), kMaxCategories);
+    for (int c = 1; c <= last && !state.exportOutboxEnabled; ++c) {
+        if (!doc.InUse(c)) continue;
+        const StringList& lines = doc.OptionLines[c];
+        const std::size_t rows = std::min(lines.size(), doc.CategoryNotes[c].size());
+        for (std::size_t r = 0; r < rows; ++r) {
+            if (lines[r].find(tags::Outbox) != std::string::npos) {
+                state.exportOutboxEnabled = true;
+                break;
+            }
+        }
+    }
+    return state;
+}
+
+WindowChanges OpenTYXClick(Session& session, OpenSender sender, const std::string& reopenFile) {
+    WindowChanges window;
+    const std::string previous = session.doc.TYFileName;
+    if (OfferToSave(session, window) == Offer::Stop) return window;
+
+    std::string path;
+    switch (sender) {
+    case OpenSender::ReOpenTYX:
+        if (Exists(reopenFile)) path = reopenFile;
+        break;
+    case OpenSender::OpenTYX:
+        path = session.ui.OpenFileDialog(Request("Open Tessary", kTyxFilter, "tyx")).value_or("");
+        break;
+    case OpenSender::OpenExploded:
+        path = session.ui.OpenFileDialog(Request("Open Exploded Tessary", kTyeFilter, "tye"))
+                   .value_or("");
+        break;
+    }
+    if (!path.empty()) OpenDocument(session, path, window);
+    if (!previous.empty()) window.reopenFile = previous;
+    return window;
+}
+
+WindowChanges ReopenHistoryClick(Session& session, const std::string& caption) {
+    WindowChanges window;
+    TessaryDocument& doc = session.doc;
+    if (doc.History.empty()) {
+        session.ui.Message("No files in history.");
+        return window;
+    }
+    const int index = session.ui.Choose(caption, doc.History);
+    if (index < 0 || static_cast<std::size_t>(index) >= doc.History.size()) return window;
+    const std::string path = doc.History[index];
+    if (!Exists(path)) {
+        // The document stays open: a vanished entry is no reason to drop it.
+        session.ui.Message("Windows alleges:\r\n" + ErrnoText(ENOENT));
+        return window;
+    }
+    const Offer offer = OfferToSave(session, window);
+    if (offer == Offer::Stop) return window;
+    if (offer == Offer::Saved) window.reopenFile = doc.TYFileName;
+    OpenDocument(session, path, window);
+    return window;
+}
+
+void RememberInHistory(TessaryDocument& doc, const std::string& path) {
+    StringList& history = doc.History;
+    history.erase(std::remove(history.begin(), history.end(), path), history.end());
+    if (history.size() >= kMaxHistory) history.resize(kMaxHistory - 1);
+    history.insert(history.begin(), path);
+}
+
+WindowChanges LoadSideFiles(Session& session, const std::string& path) {
+    TessaryDocument& doc = session.doc;
+    WindowChanges window;
+    doc.TYFileName = path;
+
+    if (session.settings.KeepOldCopy) {
+        std::string lower = path;
+        for (auto& ch : lower)
+            if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch + 32);
+        if (lower.find("a:\\") != std::string::npos)
+            session.ui.Message("Not making .bak-up to A: drive.");
+        else if (CopyFileReplacing(path, path + ".bak") != 0)
+            session.ui.Message("\"" + path + "\"\r\ncould not be backed up.");
+    }
+
+    window.gridTip = " " + path;
+    window.caption = FileNameOf(path);
+    window.applicationTitle = window.caption;
+    window.iconTip = path.substr(0, kIconTipLength);
+
+    RebuildBroadcasterList(session);
+    session.view.CurrentCol = 1;
+    session.view.CurrentRow = 1;
+    session.view.EditorCell = Cell{1, 1};
+
+    LoadSideList(SideFilePath(path, ".boilerplate"), doc.BoilerplateList);
+    LoadSideList(SideFilePath(path, ".keywords"), doc.KeywordList);
+    SortKeywords(doc.KeywordList);
+
+    Call(session.updateCounts);
+    Call(session.refillNavigators);
+
+    // A co-editor binding does not outlive the session that made it.
+    const int last = std::min(session.LastColumn(), kMaxCategories);
+    for (int c = 1; c <= last; ++c) {
+        const StringList& lines = doc.OptionLines[c];
+        for (std::size_t r = 1; r < lines.size(); ++r)
+            while (lines[r].find(tags::CoEditor) != std::string::npos)
+                ClearCoEditorMark(doc, c, static_cast<int>(r));
+    }
+    window.documentLoaded = true;
+    return window;
+}
+
+void CloseDocumentModel(Session& session) {
+    TessaryDocument& doc = session.doc;
+    ClearCategoriesFrom(doc, 1);
+    doc.RowLabels.clear();
+    doc.TYFileName.clear();
+    doc.BoilerplateList.clear();
+    doc.KeywordList.clear();
+    doc.BroadcasterList.clear();
+    doc.FoundLines.clear();
+    doc.DocumentChanged = false;
+    session.view.GridColCount = 99;
+    session.view.GridRowCount = 99;
+    session.view.CurrentCol = 1;
+    session.view.CurrentRow = 1;
+    session.view.EditorCell = Cell{1, 1};
+    session.view.AutosaveTimerEnabled = false;
+    session.view.AutosaveTicks = 0;
+    Call(session.repaintGrid);
+    Call(session.refillNavigators);
+    Call(session.updateCounts);
+}
+
+WindowChanges AutosaveTick(Session& session) {
+    WindowChanges window;
+    ViewState& view = session.view;
+    if (!view.AutosaveTimerEnabled) return window;
+    if (view.AutosaveTicks < session.settings.AutoSaveSeconds) {
+        ++view.AutosaveTicks;
+        return window;
+    }
+    view.AutosaveTicks = 0;
+    TessaryDocument& doc = session.doc;
+    if (session.settings.AutoSave != 2 || !doc.DocumentChanged) return window;
+    if (doc.TYFileName.empty())
+        window.caption = "Autosave was not performed - file has no name.";
+    else if (IsKind(doc.TYFileName, OutputKind::Exploded))
+        window.caption = "Autosave was not performed - file is an exploded tessary.";
+    else
+        SaveDocumentSafely(session, doc.TYFileName);
+    return window;
+}
+
+void InstallSaveHooks(Session& session, std::function<void(const WindowChanges&)> apply) {
+    // The change is recorded before the save, so that a save that fails or is cancelled
+    // still leaves it to be saved later.
+    session.saveNow = [&session] {
+        session.doc.DocumentChanged = true;
+        SaveDocumentSafely(session, session.doc.TYFileName);
+    };
+    session.saveAs = [&session, apply] {
+        session.doc.DocumentChanged = true;
+        SaveResult result = SaveTYXAsClick(session, SaveSender::Code);
+        if (apply) apply(result.window);
+    };
+}
+
+bool SaveTextAs(Session& session, std::string_view text) {
+    const std::string filter = IsRtf(text) ? "Text|*.txt|Rich Text|*.rtf" : "Text|*.txt";
+    auto name = session.ui.SaveFileDialog(Request("Save Note as...", filter, "txt"));
+    if (!name || name->empty()) return false;
+    const std::string bytes = name->back() == 't' ? MakePlain(text) : std::string(text);
+    session.SaveFailed = 0;
+    FileError e = SafeWriteFile(*name, bytes);
+    if (!e.ok()) {
+        ++session.SaveFailed;
+        session.ui.Message("Save failed. Windows alleges:\r\n\"" + ErrnoText(e.code) + "\"");
+        return false;
+    }
+    session.ui.Message("Saved.");
+    return true;
+}
+
+void ShowTextListWindow(Session& session, const std::string& title, StringList& list, bool editable,
+                        const TextListDialog& dialog) {
+    const std::string caption = (editable ? "Editing " : "Viewing ") + title;
+    if (dialog) {
+        auto edited = dialog(caption, text::Win1252ToUtf8(JoinLines(list)), editable);
+        if (editable && edited) {
+            StringList lines = SplitLines(text::Utf8ToWin1252(*edited));
+            if (lines != list &&
+                session.ui.Confirm("Really save changes?", Buttons::OkCancel) == Answer::Ok) {
+                list = std::move(lines);
+                if (&list == &session.doc.KeywordList) SortKeywords(list);
+            }
+        }
+    }
+    Call(session.refillNavigators);
+}
+
+WindowSize TextListWindowSize(int screenWidth, int screenHeight) {
+    return {std::max(578, screenWidth * 3 / 4), screenHeight * 3 / 4};
+}
+
+} // namespace tessary
