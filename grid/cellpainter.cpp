@@ -1,0 +1,433 @@
+#include "grid/cellpainter.h"
+
+#include "grid/qtconvert.h"
+#include "model/counts.h"
+#include "model/operations.h"
+#include "model/options.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+#include <QTextLayout>
+
+#include <algorithm>
+#include <string>
+
+namespace tessary {
+
+namespace {
+
+// Windows-1252 marks.
+constexpr char kReceiverMark[] = "\xbb";  // »
+constexpr char kBroadcastMark[] = "\xab"; // «
+constexpr char kSyncMark[] = "\xa7";      // §
+
+int RightOf(const QRect& r) {
+    return r.x() + r.width();
+}
+int BottomOf(const QRect& r) {
+    return r.y() + r.height();
+}
+// A rectangle from GDI-style bounds (Right and Bottom one past the last pixel).
+QRect Bounds(int left, int top, int right, int bottom) {
+    return QRect(left, top, right - left, bottom - top);
+}
+
+// The pixels an outline rectangle (L, T, R, B) runs along: columns L and R-1, rows T and
+// B-1.
+void Outline(QPainter& painter, const QRect& bounds) {
+    if (bounds.width() <= 0 || bounds.height() <= 0) return;
+    painter.drawRect(QRect(bounds.x(), bounds.y(), bounds.width() - 1, bounds.height() - 1));
+}
+
+// A closed line path as the grid's marks and badge outlines are drawn: every segment
+// with both of its ends.
+void Polyline(QPainter& painter, const QPolygon& points) {
+    painter.drawPolyline(points);
+    painter.drawPoints(points);
+}
+
+QPolygon Closed(std::initializer_list<QPoint> points) {
+    QPolygon polygon;
+    for (const QPoint& p : points)
+        polygon << p;
+    return polygon;
+}
+
+QPolygon BoxOutline(const QRect& box) {
+    const int l = box.x(), t = box.y(), r = RightOf(box), b = BottomOf(box);
+    return Closed({{l, t}, {r, t}, {r, b}, {l, b}, {l, t}});
+}
+
+bool HasInk(const QString& text, qsizetype from) {
+    for (qsizetype i = from; i < text.size(); ++i)
+        if (!text.at(i).isSpace() && text.at(i) != QChar(0)) return true;
+    return false;
+}
+
+const Entry* FindBroadcaster(const TessaryDocument& doc, const std::string& id) {
+    for (const Entry& e : doc.BroadcasterList)
+        if (e.text == id) return &e;
+    return nullptr;
+}
+
+// Lays T out as the cell shows it: word-wrapped (a word wider than the area is broken
+// like an edit control breaks it), tabs every eight average character widths. The
+// first line always shows, every further line only when it fits whole. Whatever visible
+// character is left over sets the overflow mark.
+void LayoutText(CellLayout& cell, const QFont& font, bool inkBeyond, NoteInfo::Fit* memo) {
+    const int width = std::max(0, cell.textRect.width() - 6);
+    const int height = cell.textRect.height();
+    if (memo && memo->layout && memo->width == width && memo->height == height &&
+        memo->alignment == cell.alignment && memo->text == cell.text && memo->font == font) {
+        cell.textLayout = memo->layout;
+        cell.linesShown = memo->linesShown;
+        cell.overflow = memo->overflow;
+        return;
+    }
+    const QFontMetrics metrics(font);
+    const int lineHeight = std::max(1, metrics.height());
+    const int maxLines = std::max(1, height / lineHeight);
+
+    // A line holds at most `width` characters of at least a pixel each, so only the
+    // lines that can show and one more need laying out.
+    const qsizetype cap = static_cast<qsizetype>(maxLines + 1) * (width + 1) + 16;
+    const bool cut = cell.text.size() > cap;
+    auto layout = std::make_shared<QTextLayout>(cut ? cell.text.left(cap) : cell.text, font);
+    QTextOption option(cell.alignment);
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    option.setTabStopDistance(8.0 * metrics.averageCharWidth());
+    layout->setTextOption(option);
+    layout->setCacheEnabled(true);
+    layout->beginLayout();
+    int shown = 0;
+    qsizetype processed = 0;
+    qreal y = 0;
+    for (;;) {
+        QTextLine line = layout->createLine();
+        if (!line.isValid()) break;
+        line.setLineWidth(width);
+        line.setPosition(QPointF(0, y));
+        if (shown > 0 && y + line.height() > height) break;
+        ++shown;
+        processed = line.textStart() + line.textLength();
+        y += line.height();
+        if (y + lineHeight > height) break;
+    }
+    layout->endLayout();
+    cell.linesShown = shown;
+    cell.overflow = inkBeyond || HasInk(cell.text, processed);
+    cell.textLayout = std::move(layout);
+    if (memo) {
+        memo->text = cell.text;
+        memo->width = width;
+        memo->height = height;
+        memo->font = font;
+        memo->alignment = cell.alignment;
+        memo->layout = cell.textLayout;
+        memo->linesShown = cell.linesShown;
+        memo->overflow = cell.overflow;
+    }
+}
+
+} // namespace
+
+std::string LinkedFileName(std::string_view noteText) {
+    std::string_view path = noteText.substr(0, noteText.find('\x01'));
+    const auto slash = path.find_last_of("/\\");
+    if (slash != std::string_view::npos) path.remove_prefix(slash + 1);
+    return std::string(path);
+}
+
+CellKind KindOf(const TessaryDocument& doc, int c, int r) {
+    if (c == 0) return r == 0 ? CellKind::Corner : CellKind::RowLabel;
+    if (r == 0) return CellKind::Header;
+    if (c > kMaxCategories) return CellKind::Empty;
+    return static_cast<std::size_t>(r) < doc.CategoryNotes[c].size() ? CellKind::Note
+                                                                     : CellKind::Empty;
+}
+
+CellLayout LayoutCell(Session& session, PaintCache& cache, const GridPaintContext& context, int c,
+                      int r, const QRect& rect, CellState state) {
+    TessaryDocument& doc = session.doc;
+    const Settings& settings = session.settings;
+    const QPalette& palette = context.palette;
+
+    CellLayout cell;
+    cell.col = c;
+    cell.row = r;
+    cell.rect = rect;
+    cell.kind = KindOf(doc, c, r);
+    const bool note = cell.kind == CellKind::Note;
+    const int right = RightOf(rect), bottom = BottomOf(rect);
+
+    // The colour state of a note cell.
+    CellColors noteState = CellColors::Normal;
+    if (note) {
+        if (c == context.currentCol && r == context.currentRow && context.gridFocused)
+            noteState = CellColors::Active;
+        else if (IsOutboxed(doc, c, r))
+            noteState = CellColors::Outboxed;
+        else if (IsBookmarked(doc, c, r))
+            noteState = CellColors::Bookmarked;
+    }
+    cell.alignment = cell.kind == CellKind::RowLabel               ? Qt::AlignRight
+                     : note && noteState == CellColors::Bookmarked ? Qt::AlignHCenter
+                                                                   : Qt::AlignLeft;
+
+    cell.background = ToQColor(doc.EmptyBackground);
+    cell.textColor = palette.color(QPalette::Base);
+    cell.colors = CellColors::Empty;
+
+    if (context.printMode && c >= 1 && r >= 1 &&
+        (c >= context.firstVisibleCol + context.fullyVisibleCols ||
+         r >= context.firstVisibleRow + context.fullyVisibleRows)) {
+        cell.blank = true;
+        cell.borderColor = palette.color(QPalette::Base);
+        return cell;
+    }
+
+    switch (cell.kind) {
+    case CellKind::Corner:
+    case CellKind::RowLabel:
+    case CellKind::Header:
+        cell.colors = CellColors::Fixed;
+        cell.background = palette.color(QPalette::Button);
+        cell.textColor = palette.color(QPalette::ButtonText);
+        break;
+    case CellKind::Empty:
+        break;
+    case CellKind::Note: {
+        cell.colors = noteState;
+        std::int32_t bg = settings.NormalBackground, fg = settings.NormalText;
+        if (noteState == CellColors::Active) {
+            bg = settings.ActiveBackground;
+            fg = settings.ActiveText;
+        } else if (noteState == CellColors::Outboxed) {
+            bg = settings.SelectedBackground;
+            fg = settings.SelectedText;
+        } else if (noteState == CellColors::Bookmarked) {
+            bg = settings.BookmarkBackground;
+            fg = settings.BookmarkText;
+        } else if (const int k = GetNoteClass(doc, c, r); k >= 1 && k <= 4) {
+            cell.colors = CellColors::Class;
+            bg = doc.ClassBackground[k - 1];
+            fg = doc.ClassText[k - 1];
+        } else if (const NoteColors own = GetNoteColors(doc, c, r); own.text != own.background) {
+            cell.colors = CellColors::Own;
+            bg = own.background;
+            fg = own.text;
+        }
+        cell.background = ToQColor(bg);
+        cell.textColor = ToQColor(fg);
+        break;
+    }
+    }
+
+    // The text, its marks and the count badge.
+    QString text;
+    std::string badge;
+    NoteInfo* info = nullptr;
+    if (cell.kind == CellKind::RowLabel) {
+        text = QString::number(r);
+        if (doc.RowLabels.size() >= static_cast<std::size_t>(r))
+            text = FromWin1252(doc.RowLabels[r - 1]) + QLatin1Char(':') + text;
+    } else if ((cell.kind == CellKind::Header || note) && c <= kMaxCategories &&
+               !doc.CategoryNotes[c].empty()) {
+        cell.bold = r >= 1 && doc.CategoryNotes[c][r].tag != 0;
+        cell.goal = GetWordGoal(doc, c, r);
+        CellRef source = MakeCellRef(c, r);
+        const std::string receiverId = GetReceiverId(doc, c, r);
+        if (!receiverId.empty()) {
+            cell.receiver = true;
+            if (session.view.BroadcasterListChanged) RebuildBroadcasterList(session);
+            if (const Entry* b = FindBroadcaster(doc, receiverId))
+                source = b->tag;
+            else
+                cell.broken = true;
+        }
+        if (!cell.broken) {
+            info = &cache.MutableNote(session, MakeCellRef(c, r), source, cell.goal);
+            text = info->display;
+            cell.styled = info->styled;
+            cell.count = note ? info->words : 0;
+            badge = info->badge;
+        }
+        if (cell.receiver)
+            text.prepend(FromWin1252(kReceiverMark));
+        else if (!GetBroadcasterId(doc, c, r).empty())
+            text.prepend(FromWin1252(kBroadcastMark));
+        if (cell.broken) text = FromWin1252(std::string(kReceiverMark) + "broken connection");
+        if (!GetSyncId(doc, c, r).empty()) text.prepend(FromWin1252(kSyncMark));
+        if (cell.kind == CellKind::Header && !cell.receiver) badge = cache.HeaderBadge(session, c);
+    }
+    if (cell.kind == CellKind::Header && !text.isEmpty())
+        text = QStringLiteral("%1: %2").arg(c - (settings.CatsFromZero ? 1 : 0)).arg(text);
+
+    // Frames.
+    cell.border = c >= 1 && r >= 1;
+    cell.borderColor = palette.color(QPalette::Base);
+    if ((state.selected || state.focused) && !context.printMode) {
+        cell.frame = true;
+        cell.frameColor = context.mainWindowActive && state.focused ? ToQColor(settings.NormalText)
+                                                                    : QColor(255, 0, 0);
+    }
+
+    if (note && info && info->launchable) {
+        cell.launchable = true;
+        cell.underline = true;
+    }
+
+    cell.textRect = Bounds(rect.x(), rect.y() + 3, right, bottom);
+    if (text.isEmpty()) {
+        text = cell.kind == CellKind::Corner && context.outboxNotEmpty
+                   ? QStringLiteral("O")
+                   : QString(QChar(static_cast<char16_t>(0x00B7)));
+        cell.alignment = Qt::AlignHCenter;
+    }
+    cell.text = std::move(text);
+
+    QFont font = context.font;
+    font.setBold(cell.bold);
+    font.setUnderline(cell.underline);
+    // The laid-out text is remembered with the facts it came from.
+    LayoutText(cell, font, info ? info->inkBeyondDisplay : false, info ? &info->fit : nullptr);
+
+    if (cell.overflow)
+        cell.overflowMark = Closed({{right - 5, bottom - 2},
+                                    {right - 2, bottom - 2},
+                                    {right - 2, bottom - 5},
+                                    {right - 5, bottom - 2}});
+    if (cell.styled)
+        cell.styledMark = Closed({{right - 5, rect.y() + 1},
+                                  {right - 2, rect.y() + 1},
+                                  {right - 2, rect.y() + 4},
+                                  {right - 5, rect.y() + 1}});
+
+    const QFontMetrics plainMetrics(context.font);
+    if (!badge.empty()) {
+        CellBadge b;
+        b.text = FromWin1252(badge);
+        b.inverted = BadgeInverted(badge);
+        const QColor wcBack = ToQColor(settings.WCBackground), wcText = ToQColor(settings.WCText);
+        b.fill = b.inverted ? wcText : wcBack;
+        b.ink = b.inverted ? wcBack : wcText;
+        b.outlineColor = wcText;
+        const int w = plainMetrics.horizontalAdvance(b.text);
+        const int h = plainMetrics.height() + 1;
+        const int left = right - w - 3, boxRight = right - 3;
+        const int top = rect.y() + 2, boxBottom = rect.y() + 2 + h;
+        b.box = Bounds(left, top, boxRight, boxBottom);
+        b.outline = BoxOutline(b.box);
+        b.textRect = Bounds(left - 2, top + 1, boxRight, boxBottom - 2);
+        cell.countBadge = std::move(b);
+    }
+
+    if (settings.VMShowLinkedFileNames && note && IsLinked(doc, c, r)) {
+        CellBadge b;
+        b.text = FromWin1252(LinkedFileName(doc.NoteText(c, r)));
+        b.fill = ToQColor(settings.WCBackground);
+        b.ink = ToQColor(settings.WCText);
+        b.outlineColor = b.ink;
+        const int w = plainMetrics.horizontalAdvance(QStringLiteral("  ") + b.text);
+        const int h = plainMetrics.height() + 1;
+        const int left = rect.x() + 2, boxRight = left + w;
+        const int boxBottom = bottom - 3, top = boxBottom - h;
+        b.box = Bounds(left, top, boxRight, boxBottom);
+        b.outline = BoxOutline(b.box);
+        b.textRect = Bounds(left, top + 1, boxRight, boxBottom);
+        cell.linkBadge = std::move(b);
+    }
+
+    if (settings.VMProgressBars && (note || cell.kind == CellKind::Header)) {
+        std::int64_t p = cell.count, g = cell.goal;
+        if (cell.kind == CellKind::Header) {
+            p = doc.CategoryNotes[c].empty() ? 0 : cache.CategoryTotal(session, c);
+            g = doc.CategoryNotes[c].empty() ? 0 : GetWordGoal(doc, c, 0);
+        }
+        const int y = bottom - 3, x0 = rect.x() + 3, x1 = right - 6;
+        const GoalProgress progress = GoalProgressBar(p, g, x1 - x0);
+        if (progress.shown) {
+            ProgressBar bar;
+            bar.reached = progress.reached;
+            if (progress.reached) {
+                bar.done = Bounds(x0, y, x1, y + 2);
+                bar.doneColor = QColor(255, 0, 255);
+            } else {
+                const int f = progress.fill;
+                bar.done = Bounds(x0, y, x0 + f, y + 2);
+                bar.rest = Bounds(x0 + f + 2, y, x1, y + 2);
+                bar.doneColor = QColor(0, 0, 255);
+                bar.restColor = QColor(255, 0, 0);
+            }
+            cell.progress = bar;
+        }
+    }
+    return cell;
+}
+
+void DrawCell(QPainter& painter, const CellLayout& cell, const QFont& font) {
+    const QRect& rect = cell.rect;
+    const int left = rect.x(), top = rect.y(), right = RightOf(rect), bottom = BottomOf(rect);
+    painter.setBrush(Qt::NoBrush);
+    if (cell.blank) {
+        painter.fillRect(rect, cell.background);
+        painter.setPen(cell.borderColor);
+        Outline(painter, Bounds(left, top, right, bottom));
+        Outline(painter, Bounds(left, top, right + 1, bottom + 1));
+        Outline(painter, Bounds(left + 1, top + 1, right - 1, bottom - 1));
+        return;
+    }
+    painter.fillRect(rect, cell.background);
+    if (cell.border) {
+        painter.setPen(cell.borderColor);
+        Outline(painter, rect);
+    }
+    if (cell.frame) {
+        painter.setPen(cell.frameColor);
+        Outline(painter, Bounds(left + 1, top + 1, right - 1, bottom - 1));
+    }
+
+    painter.setPen(cell.textColor);
+    if (cell.textLayout) {
+        painter.save();
+        painter.setClipRect(cell.textRect, Qt::IntersectClip);
+        const QPointF origin(cell.textRect.x() + 3, cell.textRect.y());
+        for (int i = 0; i < cell.linesShown && i < cell.textLayout->lineCount(); ++i)
+            cell.textLayout->lineAt(i).draw(&painter, origin);
+        painter.restore();
+    }
+    painter.setPen(cell.textColor);
+    if (!cell.overflowMark.isEmpty()) Polyline(painter, cell.overflowMark);
+    if (!cell.styledMark.isEmpty()) Polyline(painter, cell.styledMark);
+
+    const QFontMetrics metrics(font);
+    for (const auto* badge : {&cell.countBadge, &cell.linkBadge}) {
+        if (!*badge) continue;
+        const CellBadge& b = **badge;
+        painter.fillRect(b.box, b.fill);
+        painter.setPen(b.outlineColor);
+        Polyline(painter, b.outline);
+        painter.save();
+        painter.setFont(font);
+        painter.setPen(b.ink);
+        painter.setClipRect(b.textRect, Qt::IntersectClip);
+        painter.drawText(QPoint(b.textRect.x() + 3, b.textRect.y() + metrics.ascent()), b.text);
+        painter.restore();
+    }
+
+    if (cell.progress) {
+        const ProgressBar& bar = *cell.progress;
+        const QPen saved = painter.pen();
+        auto drawBar = [&](const QRect& bounds, const QColor& color) {
+            if (bounds.width() <= 0) return;
+            painter.setPen(QPen(color, 2));
+            painter.drawRect(
+                QRect(bounds.x(), bounds.y(), bounds.width() - 1, bounds.height() - 1));
+        };
+        drawBar(bar.done, bar.doneColor);
+        if (!bar.reached) drawBar(bar.rest, bar.restColor);
+        painter.setPen(saved);
+    }
+}
+
+} // namespace tessary

@@ -1,0 +1,210 @@
+#include "grid/paintcache.h"
+
+#include "grid/qtconvert.h"
+#include "model/counts.h"
+#include "model/operations.h"
+#include "model/options.h"
+#include "storage/write_document.h"
+
+#include <algorithm>
+#include <functional>
+
+namespace tessary {
+
+namespace {
+
+bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
+    if (text.size() < prefix.size()) return false;
+    for (std::size_t i = 0; i < prefix.size(); ++i) {
+        auto a = static_cast<unsigned char>(text[i]);
+        if (a >= 'A' && a <= 'Z') a = static_cast<unsigned char>(a + 32);
+        if (a != static_cast<unsigned char>(prefix[i])) return false;
+    }
+    return true;
+}
+
+bool IsInk(char16_t ch) {
+    return !QChar(ch).isSpace() && ch != 0;
+}
+
+std::size_t SlotBytes(const NoteInfo& info) {
+    return sizeof(NoteInfo) + 64 + static_cast<std::size_t>(info.display.capacity()) * 2 +
+           info.badge.capacity();
+}
+
+} // namespace
+
+bool IsLaunchableText(std::string_view plain) {
+    static constexpr std::string_view kSchemes[] = {"http://", "https://", "ftp://", "news://",
+                                                    "file://"};
+    for (std::string_view scheme : kSchemes)
+        if (StartsWithNoCase(plain, scheme)) return true;
+    if (plain.size() >= 3 && plain.substr(1, 2) == ":\\") return true;
+    return (!plain.empty() && plain[0] == '/') || plain.substr(0, 2) == "~/";
+}
+
+QString DisplayText(std::string_view plain, int limit, bool* cut) {
+    QString out;
+    out.reserve(static_cast<qsizetype>(std::min<std::size_t>(plain.size(), limit)));
+    std::size_t i = 0;
+    for (; i < plain.size() && out.size() < limit; ++i) {
+        const char ch = plain[i];
+        if (ch == '\r' || ch == '\n') {
+            if (ch == '\r' && i + 1 < plain.size() && plain[i + 1] == '\n') ++i;
+            out.append(QChar(QChar::LineSeparator));
+            continue;
+        }
+        const auto b = static_cast<unsigned char>(ch);
+        out.append(b < 0x80 ? QChar(b) : QChar(static_cast<char16_t>(text::Win1252ToUnicode(b))));
+    }
+    if (cut) {
+        *cut = false;
+        for (; i < plain.size(); ++i) {
+            const auto b = static_cast<unsigned char>(plain[i]);
+            if (b > ' ' && b != 0xA0) {
+                *cut = true;
+                break;
+            }
+        }
+    }
+    return out;
+}
+
+PaintCache::PaintCache(std::size_t maxEntries, std::size_t maxBytes)
+    : maxEntries_(std::max<std::size_t>(maxEntries, 1)), maxBytes_(maxBytes) {}
+
+const NoteInfo& PaintCache::Note(Session& session, CellRef shown, CellRef source,
+                                 std::int32_t goal) {
+    return MutableNote(session, shown, source, goal);
+}
+
+NoteInfo& PaintCache::MutableNote(Session& session, CellRef shown, CellRef source,
+                                  std::int32_t goal) {
+    const int sc = CellCategory(source), sr = CellRow(source);
+    const std::string& raw = session.doc.NoteText(sc, sr);
+    Key key;
+    key.source = source;
+    key.length = raw.size();
+    key.hash = std::hash<std::string_view>{}(raw);
+    key.linked = sr > 0 && IsLinked(session.doc, sc, sr);
+    key.method = session.settings.WordCountMethod;
+    key.gridCountFmt = session.settings.GridCountFmt;
+    key.preferGoals = session.settings.VMPreferGoals;
+    key.goal = goal;
+
+    auto found = entries_.find(shown);
+    if (found != entries_.end()) {
+        auto it = found->second;
+        if (it != lru_.begin()) lru_.splice(lru_.begin(), lru_, it);
+        if (it->key == key) return it->info;
+        it->key = key;
+        Fill(session, *it);
+        Trim();
+        return lru_.front().info;
+    }
+    lru_.push_front(Slot{shown, key, {}, 0});
+    entries_.emplace(shown, lru_.begin());
+    Fill(session, lru_.front());
+    Trim();
+    return lru_.front().info;
+}
+
+void PaintCache::Fill(Session& session, Slot& slot) {
+    ++misses_;
+    const int sc = CellCategory(slot.key.source), sr = CellRow(slot.key.source);
+    const std::string content = NoteContent(session.doc, sc, sr);
+    const std::string plain = MakePlain(content);
+    NoteInfo info;
+    info.display = DisplayText(plain, kDisplayLimit, &info.inkBeyondDisplay);
+    info.plainLength = static_cast<std::int64_t>(plain.size());
+    info.words = CountWords(plain, slot.key.method);
+    info.styled = plain != content;
+    info.launchable = IsLaunchableText(plain);
+    info.badge = NoteCountBadge(session, plain, slot.key.goal);
+    bytes_ -= slot.bytes;
+    slot.info = std::move(info);
+    slot.bytes = SlotBytes(slot.info);
+    bytes_ += slot.bytes;
+}
+
+void PaintCache::Trim() {
+    // The entry in use (the front) always stays.
+    while (lru_.size() > 1 && (lru_.size() > maxEntries_ || bytes_ > maxBytes_)) {
+        bytes_ -= lru_.back().bytes;
+        entries_.erase(lru_.back().shown);
+        lru_.pop_back();
+    }
+}
+
+const std::string& PaintCache::HeaderBadge(Session& session, int c) {
+    static const std::string none;
+    if (c < 1 || c > kMaxCategories) return none;
+    Category& cat = categories_[c];
+    const auto& notes = session.doc.CategoryNotes[c];
+    const std::int32_t tag = notes.empty() ? 0 : notes[0].tag;
+    const std::int32_t goal = session.settings.VMPreferGoals ? GetWordGoal(session.doc, c, 0) : 0;
+    if (cat.badgeGeneration == cat.generation && cat.badgeFmt == session.settings.CatCountFmt &&
+        cat.badgePrefer == session.settings.VMPreferGoals &&
+        cat.badgeMethod == session.settings.WordCountMethod && cat.badgeGoal == goal &&
+        cat.badgeEntries == notes.size() && cat.badgeTag == tag)
+        return cat.badge;
+    cat.badge = HeaderCountBadge(session, c);
+    cat.badgeGeneration = cat.generation;
+    cat.badgeFmt = session.settings.CatCountFmt;
+    cat.badgePrefer = session.settings.VMPreferGoals;
+    cat.badgeMethod = session.settings.WordCountMethod;
+    cat.badgeGoal = goal;
+    cat.badgeEntries = notes.size();
+    // The words badge fills the category's cached total when it was 0.
+    cat.badgeTag = notes.empty() ? 0 : notes[0].tag;
+    return cat.badge;
+}
+
+int PaintCache::CategoryTotal(Session& session, int c) {
+    if (c < 1 || c > kMaxCategories) return 0;
+    Category& cat = categories_[c];
+    auto& notes = session.doc.CategoryNotes[c];
+    const std::int32_t tag = notes.empty() ? 0 : notes[0].tag;
+    if (cat.totalGeneration == cat.generation &&
+        cat.totalMethod == session.settings.WordCountMethod && cat.totalEntries == notes.size() &&
+        cat.totalTag == tag)
+        return cat.total;
+    cat.total = CategoryWordTotal(session, c);
+    // A fresh total is what the category's cache would hold; fill it when empty.
+    if (!notes.empty() && notes[0].tag == 0) notes[0].tag = cat.total;
+    cat.totalGeneration = cat.generation;
+    cat.totalMethod = session.settings.WordCountMethod;
+    cat.totalEntries = notes.size();
+    cat.totalTag = notes.empty() ? 0 : notes[0].tag;
+    return cat.total;
+}
+
+void PaintCache::InvalidateNote(int c, int r) {
+    auto found = entries_.find(MakeCellRef(c, r));
+    if (found != entries_.end()) {
+        bytes_ -= found->second->bytes;
+        lru_.erase(found->second);
+        entries_.erase(found);
+    }
+    InvalidateCategory(c);
+}
+
+void PaintCache::InvalidateCategory(int c) {
+    if (c >= 1 && c <= kMaxCategories) ++categories_[c].generation;
+}
+
+void PaintCache::Clear() {
+    lru_.clear();
+    entries_.clear();
+    bytes_ = 0;
+    for (auto& cat : categories_)
+        ++cat.generation;
+}
+
+void PaintCache::SetLimits(std::size_t maxEntries, std::size_t maxBytes) {
+    maxEntries_ = std::max<std::size_t>(maxEntries, 1);
+    maxBytes_ = maxBytes;
+    Trim();
+}
+
+} // namespace tessary
