@@ -684,12 +684,11 @@ void ExplodedWriter::CreateCategoryFolder(int c) {
 }
 
 void ExplodedWriter::WriteCell(int c, int r, std::vector<std::string>& linkProblems) {
-    if (Failed() || folderFd_ < 0) return;
-    if (category_ != c && !OpenCategory(c)) return;
     TessaryDocument& doc = session_.doc;
-    if (c < 1 || c > kMaxCategories || r < 0 ||
+    if (Failed() || folderFd_ < 0 || c < 1 || c > kMaxCategories || r < 0 ||
         static_cast<std::size_t>(r) >= doc.CategoryNotes[c].size())
         return;
+    if (category_ != c && !OpenCategory(c)) return;
 
     const std::string base = CellEntryName(doc, c, r, r);
     const std::string& stored = doc.CategoryNotes[c][r].text;

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <map>
 #include <sys/resource.h>
+#include <unistd.h>
 
 using namespace tessary;
 using test::ReadAll;
@@ -492,6 +493,25 @@ TEST(ExplodedSaveAgain, ALinkedOldFolderIsNotFollowed) {
     EXPECT_TRUE(fs::is_symlink(f.folder + "-old-10"));
     EXPECT_EQ(f.port.messages,
               std::vector<std::string>{"Couldn`t delete backup folder\r\n" + f.folder + "-old-10"});
+}
+
+// Permission bits do not stop root, so this runs for other users only.
+TEST(ExplodedSaveAgain, AnOldFolderThatCannotBeEmptiedStays) {
+    if (::geteuid() == 0) GTEST_SKIP() << "root ignores permission bits";
+    Fixture f;
+    f.session.tickCount = [] { return 0x42u; };
+    f.Category(1, "Work", {"one"});
+    ASSERT_TRUE(f.Save());
+    fs::permissions(f.folder + "/0000010_Work", fs::perms::owner_write, fs::perm_options::remove);
+    f.Category(1, "Work", {"two"});
+    const bool ok = f.Save();
+    fs::permissions(f.folder + "-old-42/0000010_Work", fs::perms::owner_write,
+                    fs::perm_options::add);
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(f.port.messages,
+              std::vector<std::string>{"Couldn`t delete backup folder\r\n" + f.folder + "-old-42"});
+    EXPECT_EQ(ReadAll(f.folder + "-old-42/0000010_Work/0000010_one.txt"), "one");
+    EXPECT_EQ(ReadAll(f.folder + "/0000010_Work/0000010_two.txt"), "two");
 }
 
 // ---- failures --------------------------------------------------------------------
