@@ -518,8 +518,6 @@ int ReadTyxFile(Session& session, const std::string& path, int first, const Read
 
 // ---- writing -----------------------------------------------------------------
 
-namespace {
-
 // Removes what a record cannot hold: the marker (repeatedly, since removing one can
 // join the pieces of another) and Ctrl-Z. True when the text changed.
 bool CleanRecordText(std::string& text) {
@@ -530,6 +528,15 @@ bool CleanRecordText(std::string& text) {
         text.erase(at, kMarker.size());
     return true;
 }
+
+bool RecordTextEmpty(std::string_view text) {
+    if (text.empty()) return true;
+    std::string copy(text);
+    CleanRecordText(copy);
+    return copy.empty();
+}
+
+namespace {
 
 // A header value is the rest of one inner line of the header record: it cannot hold a
 // line break or the marker, and the reader drops its trailing blanks.
@@ -572,7 +579,6 @@ void WriteTyxHeader(OutputFile& out, const TessaryDocument& doc, int categoryCou
 }
 
 namespace {
-
 
 // Writes a linked note's text to its file as text lines; false with errno on failure.
 bool WriteLinkedFile(const std::string& path, std::string_view content, int& err) {

@@ -85,6 +85,12 @@ void WriteTyxHeader(OutputFile& out, const TessaryDocument& doc, int categoryCou
 void WriteTyxRecord(OutputFile& out, Session& session, int c, int r,
                     std::vector<std::string>& linkProblems);
 
+// Removes what a record cannot hold from a text: the marker (repeatedly, since
+// removing one can join the pieces of another) and Ctrl-Z. True when it changed.
+bool CleanRecordText(std::string& text);
+// Whether a text is written as an empty record.
+bool RecordTextEmpty(std::string_view text);
+
 // Formats a version number as the message shows it: 202 gives "2.02".
 std::string FormatVersion(std::int32_t version);
 

@@ -97,7 +97,7 @@ bool WriteDocument(Session& session, const std::string& target, bool outbox, int
     // Trailing empty entries are not kept.
     for (int c = 1; c <= last; ++c) {
         auto& notes = doc.CategoryNotes[c];
-        while (!notes.empty() && notes.back().text.empty())
+        while (!notes.empty() && RecordTextEmpty(notes.back().text))
             notes.pop_back();
     }
     if (session.view.EditorChooserIndex == 5 && session.refillNavigators)
