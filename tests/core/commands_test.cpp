@@ -12,8 +12,10 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <sys/resource.h>
+#include <sys/wait.h>
 
 using namespace tessary;
 using test::ReadAll;
@@ -66,7 +68,7 @@ struct Fixture {
     // A small document with unsaved changes.
     void Sample() {
         Category(1, "Ideas", {"alpha", "beta"}, {"", "[B]", "[S]"});
-        Category(2, "Work", {"call Bob"}, {"[S]"});
+        Category(2, "Work", {"call Bob"}, {"[S]", "[Class]03"});
         doc.DocumentChanged = true;
     }
     // A document file on the disk holding one category.
@@ -1010,6 +1012,109 @@ TEST(ShowTextListWindow, EditsOnlyWhatTheUserConfirms) {
     EXPECT_EQ(TextListWindowSize(640, 480).width, 578);
     EXPECT_EQ(TextListWindowSize(1920, 1080).width, 1440);
     EXPECT_EQ(TextListWindowSize(1920, 1080).height, 810);
+}
+
+// ---- tessary-cli convert -----------------------------------------------------------------
+
+struct CliRun {
+    int exitCode = -1;
+    std::string errors;
+};
+
+CliRun Convert(const TempDir& dir, const std::string& args) {
+    const std::string errors = dir.File("stderr");
+    const int status =
+        std::system((std::string(TESSARY_CLI) + " convert " + args + " 2>" + errors).c_str());
+    CliRun run;
+    if (WIFEXITED(status)) run.exitCode = WEXITSTATUS(status);
+    run.errors = ReadAll(errors);
+    fs::remove(errors);
+    return run;
+}
+
+struct ConvertCase {
+    const char* name;
+    std::string out;
+    std::string options;
+    std::string lookFor; // in the converted document, read back (or in the file's bytes)
+};
+
+class CliConvert : public ::testing::TestWithParam<ConvertCase> {};
+
+TEST_P(CliConvert, WritesEveryKindAndReadsTyxAndTyeBack) {
+    const auto& p = GetParam();
+    Fixture f;
+    f.Sample();
+    const std::string in = f.dir.File("in.tyx");
+    ASSERT_TRUE(WriteDocument(f.session, in, false, -1));
+    const std::string out = f.dir.File(p.out);
+    CliRun run = Convert(f.dir, in + " " + out + p.options);
+    EXPECT_EQ(run.exitCode, 0) << run.errors;
+    EXPECT_EQ(run.errors, "");
+    const OutputKind kind = OutputKindOf(out);
+    if (kind == OutputKind::Tyx || kind == OutputKind::Exploded) {
+        // And back again from what was written.
+        const std::string back = f.dir.File("back.tyx");
+        run = Convert(f.dir, out + " " + back);
+        EXPECT_EQ(run.exitCode, 0) << run.errors;
+        Fixture g;
+        ASSERT_EQ(ReadTyxFile(g.session, back, 1), 0);
+        std::string all;
+        for (const auto& line : Contents(g.doc))
+            all += line + "\n";
+        EXPECT_NE(all.find(p.lookFor), std::string::npos) << all;
+    } else {
+        const std::string bytes = ReadAll(out);
+        EXPECT_NE(bytes.find(p.lookFor), std::string::npos) << bytes;
+        EXPECT_EQ(kind == OutputKind::Rtf, IsRtf(bytes));
+    }
+    // Only what was asked for, and nothing half-written, is left.
+    for (const auto& name : f.Files())
+        EXPECT_TRUE(name == "in.tyx" || name == p.out || name == "back.tyx" ||
+                    name == fs::path(p.out).stem().string())
+            << name;
+}
+
+const ConvertCase kConverts[] = {
+    {"Tyx", "out.tyx", "", "2:1 call Bob | "},
+    {"Exploded", "out.tye", "", "2:1 call Bob | "},
+    {"Text", "out.txt", "", "Category: Work\r\n\r\n\r\ncall Bob"},
+    {"AnyOtherExtensionIsText", "out.notes", "", "Bookmark: alpha"},
+    {"Rtf", "out.rtf", "", "call Bob"},
+    {"OutboxAsTyx", "box.tyx", " --outbox", "2:1 beta | [S]"},
+    {"ClassAsText", "class.txt", " --class 3", "Category: Class 3\r\n\r\n\r\ncall Bob"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cli, CliConvert, ::testing::ValuesIn(kConverts),
+                         [](const auto& info) { return info.param.name; });
+
+TEST(CliConvert, FailuresExitWithOneAndLeaveTheTargetAlone) {
+    Fixture f;
+    f.Sample();
+    const std::string in = f.dir.File("in.tyx");
+    ASSERT_TRUE(WriteDocument(f.session, in, false, -1));
+
+    CliRun run = Convert(f.dir, f.dir.File("missing.tyx") + " " + f.dir.File("out.tyx"));
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.errors, "Windows alleges:\nNo such file or directory\n");
+
+    WriteAll(f.dir.File("bad.tyx"), "garbage");
+    run = Convert(f.dir, f.dir.File("bad.tyx") + " " + f.dir.File("out.tyx"));
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.errors, f.dir.File("bad.tyx") + " exists but couldn`t be read.\n");
+
+    // A target that cannot be replaced keeps what it holds; the new file is named.
+    fs::create_directories(f.dir.path() / "locked.tyx" / "inside");
+    run = Convert(f.dir, in + " " + f.dir.File("locked.tyx"));
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.errors.find(f.dir.File("locked.tyx") + "\nis locked.  File has been saved as\n"),
+              0u)
+        << run.errors;
+    EXPECT_TRUE(fs::is_directory(f.dir.path() / "locked.tyx" / "inside"));
+
+    run = Convert(f.dir, in + " " + f.dir.File("nowhere/out.txt"));
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.errors, "Save failed. Windows alleges:\n\"No such file or directory\"\n");
 }
 
 } // namespace
