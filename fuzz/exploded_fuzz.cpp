@@ -58,6 +58,7 @@ const fs::path& Base() {
         fs::path root = fs::exists("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
         fs::path p = root / ("tessary-exploded-fuzz-" + std::to_string(::getpid()));
         fs::create_directories(p);
+        std::atexit([] { fs::remove_all(Base()); });
         return p;
     }();
     return base;
@@ -120,12 +121,12 @@ void MakeTree(const fs::path& folder, std::string_view spec) {
     }
 }
 
+// Everything in the working folder, by path below it; folders map to "/".
 std::map<std::string, std::string> Tree() {
     std::map<std::string, std::string> tree;
-    for (const auto& e : fs::recursive_directory_iterator(Base() / "out"))
-        tree[fs::relative(e.path(), Base()).string()] = e.is_directory() ? "/" : Read(e.path());
-    for (const auto& e : fs::directory_iterator(Base()))
-        tree[e.path().filename().string()] = e.is_directory() ? "/" : Read(e.path());
+    const size_t prefix = Base().string().size() + 1;
+    for (const auto& e : fs::recursive_directory_iterator(Base()))
+        tree[e.path().string().substr(prefix)] = e.is_directory() ? "/" : Read(e.path());
     return tree;
 }
 

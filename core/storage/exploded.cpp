@@ -213,6 +213,9 @@ bool RemoveSavedFolder(Session& session, const std::string& path, bool progress)
             int sub = OpenFolderAt(fd, folders[i].c_str(), false);
             if (sub < 0) continue;
             ListFolder(sub, Want::Files, false, files);
+            // Option files are looked up in the listing rather than on the disk.
+            std::vector<std::string> sorted = files;
+            std::sort(sorted.begin(), sorted.end());
             for (std::size_t j = 0; j < files.size(); ++j) {
                 const std::string& name = files[j];
                 if (!IsWrittenCellFile(name)) continue;
@@ -222,6 +225,7 @@ bool RemoveSavedFolder(Session& session, const std::string& path, bool progress)
                 auto full = [&] { return Join(Join(path, folders[i]), name); };
                 if (Fault("unlink", full) == 0) ::unlinkat(sub, name.c_str(), 0);
                 const std::string opt = OptionFileName(name);
+                if (!std::binary_search(sorted.begin(), sorted.end(), opt)) continue;
                 auto fullOpt = [&] { return Join(Join(path, folders[i]), opt); };
                 if (Fault("unlink", fullOpt) == 0) ::unlinkat(sub, opt.c_str(), 0);
             }
