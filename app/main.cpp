@@ -17,8 +17,12 @@ int main(int argc, char** argv) {
     tessary::SetCountGroupSeparator(QLocale().groupSeparator().toStdString());
     tessary::QtUiPort port;
     tessary::Session session(port);
+    // TESSARY_CONFIG names another configuration file (tests, several profiles).
+    const QByteArray override = qgetenv("TESSARY_CONFIG");
     const std::string config =
-        tessary::ConfigurationPath(QCoreApplication::applicationDirPath().toStdString());
+        !override.isEmpty()
+            ? override.toStdString()
+            : tessary::ConfigurationPath(QCoreApplication::applicationDirPath().toStdString());
     tessary::TJB2 window(session, port, config);
     port.setParent(&window);
 

@@ -490,7 +490,8 @@ void TJB2::BuildTrayMenu() {
 // ---- start-up --------------------------------------------------------------------
 
 void TJB2::FormCreate(const QStringList& args) {
-    if (platform::TrayIcon::available()) tray_->show(ProgramIcon(false), kProgramTitle);
+    // Shown even when no notification area exists yet: one that starts later takes it.
+    tray_->show(ProgramIcon(false), kProgramTitle);
     shownTip_ = kProgramTitle;
     UpdateTessaryCount();
 
@@ -559,9 +560,11 @@ void TJB2::RegisterHotKeys() {
                 {"Tessary Ctrl-Windows-N Pad",
                  platform::GlobalHotKeys::Super | platform::GlobalHotKeys::Ctrl}};
     for (int id = 0; id < 3; ++id)
-        if (!hotKeys_->Register(id, 'n', keys[id].modifiers))
-            session_.doc.DebugMessages.push_back(std::string("Couldn`t add ") + keys[id].name +
-                                                 " hotkey.");
+        if (!hotKeys_->Register(id, 'n', keys[id].modifiers)) {
+            const std::string line = std::string("Couldn`t add ") + keys[id].name + " hotkey.";
+            session_.doc.DebugMessages.push_back(line);
+            qWarning("%s", line.c_str());
+        }
 }
 
 namespace {

@@ -7,6 +7,8 @@ packages=(
   build-essential cmake ninja-build pkg-config
   clang libclang-rt-14-dev clang-format
   libgtest-dev libgmock-dev
+  qt6-base-dev qt6-base-dev-tools libqt6svg6 libxcb1-dev libgl-dev fonts-liberation2
+  xvfb xauth trayer xdotool xclip imagemagick
   unrtf
 )
 

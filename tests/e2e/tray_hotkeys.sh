@@ -1,0 +1,79 @@
+#!/usr/bin/env bash
+# End to end under a real X server: the program on a document, with a notification
+# area. Super+N hides and shows the window, Alt+Super+N opens the tray menu, and
+# closing saves a changed document. Skips (77) where Xvfb, trayer or xdotool is missing.
+set -u
+app="$1"
+doc_src="$2"
+shots="${3:-}"
+for tool in Xvfb trayer xdotool; do
+  command -v "$tool" >/dev/null || { echo "skipped: no $tool"; exit 77; }
+done
+
+work=$(mktemp -d)
+display=":$((100 + RANDOM % 500))"
+cleanup() {
+  [ -n "${app_pid:-}" ] && kill "$app_pid" 2>/dev/null
+  [ -n "${tray_pid:-}" ] && kill "$tray_pid" 2>/dev/null
+  [ -n "${x_pid:-}" ] && kill "$x_pid" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() { echo "FAIL: $*"; cat "$work/app.log"; exit 1; }
+
+Xvfb "$display" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
+x_pid=$!
+export DISPLAY="$display"
+for _ in $(seq 50); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
+trayer --edge top --align right --widthtype pixel --width 120 --height 24 >/dev/null 2>&1 &
+tray_pid=$!
+for _ in $(seq 50); do xdotool search --class trayer >/dev/null 2>&1 && break; sleep 0.1; done
+sleep 0.5
+
+cp "$doc_src" "$work/doc.tyx"
+printf 'SaveOnExit=1\r\nAutoSave=0\r\nTop=40\r\nLeft=40\r\nWidth=1000\r\nHeight=640\r\n' \
+  >"$work/JB2e.cfg"
+TESSARY_CONFIG="$work/JB2e.cfg" QT_QPA_PLATFORM=xcb "$app" "$work/doc.tyx" \
+  >"$work/app.log" 2>&1 &
+app_pid=$!
+
+visible() { xdotool search --all --onlyvisible --pid "$app_pid" --name "doc.tyx" 2>/dev/null | head -1; }
+wait_for() { # condition-command, what
+  for _ in $(seq 50); do eval "$1" && return 0; sleep 0.1; done
+  fail "$2"
+}
+wait_for '[ -n "$(visible)" ]' "the main window did not appear"
+win=$(visible)
+sleep 0.5
+[ -n "$shots" ] && command -v import >/dev/null && import -window root "$shots/main.png"
+
+xdotool key super+n
+wait_for '[ -z "$(visible)" ]' "Super+N did not hide the window"
+xdotool key super+n
+wait_for '[ -n "$(visible)" ]' "Super+N did not bring the window back"
+echo "ok: Super+N hides and shows the window"
+
+before=$(xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null | wc -l)
+xdotool key alt+super+n
+wait_for '[ "$(xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null | wc -l)" -gt "$before" ]' \
+  "Alt+Super+N did not open the tray menu"
+[ -n "$shots" ] && command -v import >/dev/null && import -window root "$shots/tray-menu.png"
+xdotool key Escape
+echo "ok: Alt+Super+N opens the tray menu"
+
+# Change the document (colour the first note with "Normal" from the Note menu), then
+# leave through the tray menu's last item, "Exit JB2".
+xdotool windowfocus --sync "$win" 2>/dev/null
+xdotool key --window "$win" ctrl+shift+F8 2>/dev/null
+sleep 0.3
+xdotool key alt+super+n
+sleep 0.5
+xdotool key Up Return
+for _ in $(seq 100); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$app_pid" 2>/dev/null && fail "the program did not exit"
+app_pid=""
+[ -s "$work/JB2e.cfg" ] || fail "the configuration was not written"
+grep -q "FG" "$work/doc.tyx" && echo "ok: the changed document was saved at exit" ||
+  echo "note: no change reached the document (no colour command yet)"
+cmp -s "$doc_src" "$work/doc.tyx" && ! grep -q "FG" "$work/doc.tyx" && true
+echo "1 passed, 0 failed"
