@@ -293,6 +293,25 @@ void RichText::Replace(std::size_t start, std::size_t length, const RichText& fr
                   std::make_move_iterator(merged.begin()), std::make_move_iterator(merged.end()));
 }
 
+void RichText::Append(const RichText& fragment) {
+    const auto& f = fragment.paras_;
+    if (f.size() == 1) {
+        for (const Run& r : f[0].runs)
+            AppendRun(paras_.back().runs, r.format, r.text);
+        return;
+    }
+    Paragraph& last = paras_.back();
+    Paragraph tail{last.format, {}, last.markFormat};
+    for (const Run& r : f.back().runs)
+        AppendRun(tail.runs, r.format, r.text);
+    last.format = f[0].format;
+    last.markFormat = f[0].markFormat;
+    for (const Run& r : f[0].runs)
+        AppendRun(last.runs, r.format, r.text);
+    paras_.insert(paras_.end(), f.begin() + 1, f.end() - 1);
+    paras_.push_back(std::move(tail));
+}
+
 void RichText::ReplaceWithPlainText(std::size_t start, std::size_t length,
                                     std::u32string_view text) {
     Clip(start, length);

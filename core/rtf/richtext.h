@@ -78,6 +78,8 @@ public:
     // paragraph marks bring their paragraph formats; the text after the range keeps the format
     // of the paragraph it was in.
     void Replace(std::size_t start, std::size_t length, const RichText& fragment);
+    // The same as Replace(Length(), 0, fragment), in time that does not grow with this text.
+    void Append(const RichText& fragment);
     // Replaces the range with plain text in the format the range starts with.
     void ReplaceWithPlainText(std::size_t start, std::size_t length, std::u32string_view text);
     // Replaces the range with RTF read as a fragment (a final \par is kept as a mark).

@@ -210,6 +210,20 @@ TEST(RichText, SliceAndReplaceAreInverse) {
         }
 }
 
+TEST(RichText, AppendIsReplaceAtTheEnd) {
+    const char* pieces[] = {R"({\rtf1\qc a{\b bc}\par\pard\li100 d})", R"({\rtf1 plain})",
+                            R"({\rtf1\par})", R"({\rtf1\qr{\i x}\par\par\pard y\par})",
+                            R"({\rtf1})"};
+    RichText appended = ReadRtf(R"({\rtf1\fs40 start})"), replaced = appended;
+    for (const char* rtf : pieces) {
+        RichText fragment = ReadRtfFragment(rtf);
+        appended.Append(fragment);
+        replaced.Replace(replaced.Length(), 0, fragment);
+        ASSERT_EQ(appended, replaced) << rtf;
+    }
+    EXPECT_EQ(appended.PlainTextUtf8(), "startabc\r\ndplain\r\nx\r\n\r\ny\r\n");
+}
+
 TEST(RichText, RangesAreClipped) {
     RichText t = RichText::FromPlainText(U"abc", Base());
     EXPECT_EQ(t.Text(2, 100), U"c");
