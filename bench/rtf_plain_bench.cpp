@@ -3,7 +3,8 @@
 //
 //   rtf_plain_bench [megabytes=24] [--keep FILE]
 //
-// Prints MB/s of PlainText1252 (best of several runs on one core), the model reader and the
+// Prints MB/s of PlainText1252 (best of ten runs, in the CPU time of its one thread and in wall
+// clock time), the model reader and the
 // writer for reference, the time unrtf --text takes on the same file, the speed ratio, and how
 // far the words of the two agree.
 #include "rtf/plain.h"
@@ -15,10 +16,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
 #include <spawn.h>
 #include <string>
 #include <string_view>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -138,8 +141,16 @@ std::size_t MatchedWords(const std::vector<std::string_view>& a,
     return matched;
 }
 
-// Runs unrtf --text on a file; returns its output, or nothing if it cannot run.
-bool RunUnrtf(const std::string& path, std::string& output, double& seconds) {
+// CPU time of this thread: what the work costs on one core, however busy the machine is.
+double CpuSeconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
+}
+
+// Runs unrtf --text on a file; returns its output and the CPU time it used, or false if it
+// cannot run.
+bool RunUnrtf(const std::string& path, std::string& output, double& cpuSeconds) {
     int pipefd[2];
     if (pipe(pipefd) != 0) return false;
     posix_spawn_file_actions_t actions;
@@ -149,7 +160,6 @@ bool RunUnrtf(const std::string& path, std::string& output, double& seconds) {
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     const char* argv[] = {"unrtf", "--text", path.c_str(), nullptr};
     pid_t pid;
-    auto t0 = Clock::now();
     int rc = posix_spawnp(&pid, "unrtf", &actions, nullptr, const_cast<char**>(argv), environ);
     posix_spawn_file_actions_destroy(&actions);
     close(pipefd[1]);
@@ -163,8 +173,10 @@ bool RunUnrtf(const std::string& path, std::string& output, double& seconds) {
         output.append(buf, std::size_t(n));
     close(pipefd[0]);
     int status = 0;
-    waitpid(pid, &status, 0);
-    seconds = std::chrono::duration<double>(Clock::now() - t0).count();
+    rusage usage{};
+    wait4(pid, &status, 0, &usage);
+    cpuSeconds = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                 double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
@@ -184,14 +196,17 @@ int main(int argc, char** argv) {
     std::printf("input: %.1f MB of rich-edit style RTF\n", mb);
 
     std::string plain;
-    double best = 1e9;
-    for (int run = 0; run < 5; ++run) {
+    double best = 1e9, bestCpu = 1e9;
+    for (int run = 0; run < 10; ++run) {
         auto t0 = Clock::now();
+        double c0 = CpuSeconds();
         plain = tessary::rtf::PlainText1252(rtf);
+        bestCpu = std::min(bestCpu, CpuSeconds() - c0);
         best = std::min(best, std::chrono::duration<double>(Clock::now() - t0).count());
     }
-    std::printf("PlainText1252: %.3f s, %.0f MB/s (goal: 200 MB/s), %zu bytes of text\n", best,
-                mb / best, plain.size());
+    std::printf("PlainText1252: %.0f MB/s of CPU time (%.3f s; goal: 200 MB/s), %.0f MB/s wall "
+                "clock; %zu bytes of text\n",
+                mb / bestCpu, bestCpu, mb / best, plain.size());
 
     // The model reader and the writer on the same input, for reference (no goal).
     auto t0 = Clock::now();
@@ -211,15 +226,15 @@ int main(int argc, char** argv) {
         std::fclose(f);
     }
     std::string unrtf;
-    double unrtfSeconds = 0;
-    bool ran = RunUnrtf(path, unrtf, unrtfSeconds);
+    double unrtfCpu = 0;
+    bool ran = RunUnrtf(path, unrtf, unrtfCpu);
     if (keep.empty()) std::remove(path.c_str());
     if (!ran) {
         std::printf("unrtf: not available, no comparison\n");
         return 0;
     }
-    std::printf("unrtf --text: %.3f s, %.1f MB/s; we are %.1fx faster (goal: 20x)\n", unrtfSeconds,
-                mb / unrtfSeconds, unrtfSeconds / best);
+    std::printf("unrtf --text: %.3f s of CPU time, %.1f MB/s; we are %.1fx faster (goal: 20x)\n",
+                unrtfCpu, mb / unrtfCpu, unrtfCpu / bestCpu);
 
     // unrtf writes a header of its own, then the text in Windows-1252 like ours.
     const std::string& ours = plain;
