@@ -1,0 +1,130 @@
+// The main window on the offscreen platform: views, the row-height buttons, the count
+// panels and closing.
+#include "app/mainwindow.h"
+#include "app/qtuiport.h"
+#include "support/scripted_port.h"
+#include "support/temp_dir.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QTest>
+#include <QToolButton>
+
+using namespace tessary;
+
+class MainWindowTest : public QObject {
+    Q_OBJECT
+
+    struct Fixture {
+        test::ScriptedPort port;
+        QtUiPort qtPort;
+        Session session{port};
+        test::TempDir dir;
+        TJB2 window{session, qtPort, dir.File("JB2e.cfg")};
+        Fixture() {
+            test::WriteAll(dir.File("JB2e.cfg"), "SaveOnExit=1\r\nTessaryCountFmt=3\r\n");
+            test::WriteAll(dir.File("d.tyx"),
+                           "0 0\r\nCatCount=1\r\n~end~\r\n1 0 \r\nA~end~\r\n0 0 \r\none two "
+                           "three~end~\r\n0 0 [B]\r\nfour~end~\r\n");
+        }
+        void Start() {
+            window.FormCreate({QString::fromStdString(dir.File("d.tyx"))});
+            window.resize(1000, 700);
+            window.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&window));
+        }
+        QWidget* Child(const char* name) { return window.findChild<QWidget*>(name); }
+    };
+
+private slots:
+    void initTestCase() { Q_INIT_RESOURCE(tessary); }
+
+    void opensTheDocumentGivenOnTheCommandLine() {
+        Fixture f;
+        f.Start();
+        QCOMPARE(f.session.doc.NoteText(1, 2), std::string("four"));
+        QCOMPARE(f.window.windowTitle(), QString("d.tyx"));
+        QCOMPARE(static_cast<QLabel*>(f.Child("TYXWordCountLabel"))->text(), QString("2 notes"));
+        QVERIFY(f.port.messages.empty());
+    }
+
+    void viewsShowAndHideThePanes_data() {
+        QTest::addColumn<int>("view");
+        QTest::addColumn<bool>("grid");
+        QTest::addColumn<bool>("editor");
+        QTest::newRow("grid only") << 1 << true << false;
+        QTest::newRow("editor only") << 2 << false << true;
+        QTest::newRow("both") << 3 << true << true;
+    }
+    void viewsShowAndHideThePanes() {
+        QFETCH(int, view);
+        QFETCH(bool, grid);
+        QFETCH(bool, editor);
+        Fixture f;
+        f.Start();
+        switch (view) {
+        case 1:
+            f.window.TweakGridClick();
+            break;
+        case 2:
+            f.window.TweakEditorClick();
+            break;
+        default:
+            f.window.TweakGridClick();
+            f.window.NormalProportionClick();
+            break;
+        }
+        QCOMPARE(f.Child("GridHost")->isVisible(), grid);
+        QCOMPARE(f.Child("Gridbar")->isVisible(), grid);
+        QCOMPARE(f.Child("EditHost")->isVisible(), editor);
+        QCOMPARE(f.session.settings.GEView, view);
+    }
+
+    void rowFactorCycles() {
+        Fixture f;
+        f.Start();
+        auto* shrink = f.window.findChildren<QToolButton*>().at(0);
+        QCOMPARE(f.session.settings.RowHeightFactor, 1);
+        QVERIFY(!shrink->isEnabled());
+        f.window.RowGrowClick();
+        QCOMPARE(f.session.settings.RowHeightFactor, 4);
+        f.window.RowGrowClick();
+        QCOMPARE(f.session.settings.RowHeightFactor, 16);
+        f.window.RowShrinkClick();
+        QCOMPARE(f.session.settings.RowHeightFactor, 4);
+        f.window.RowShrinkClick();
+        QCOMPARE(f.session.settings.RowHeightFactor, 1);
+        QVERIFY(!shrink->isEnabled());
+    }
+
+    void countPanelCyclesOnClick() {
+        Fixture f;
+        f.Start();
+        auto* label = static_cast<QLabel*>(f.Child("TYXWordCountLabel"));
+        const QStringList expected = {" ", QString::fromUtf8("±20 words"), "19 chars", "2 notes"};
+        for (int i = 0; i < 4; ++i) {
+            QTest::mouseClick(label, Qt::LeftButton);
+            QCOMPARE(label->text(), expected[i]);
+        }
+    }
+
+    void withoutANotificationAreaHidingMinimises() {
+        Fixture f;
+        f.Start();
+        f.window.HideToTray();
+        QVERIFY(!f.window.hiddenInTray());
+    }
+
+    void closingSavesAChangedDocument() {
+        Fixture f;
+        f.Start();
+        f.session.doc.CategoryNotes[1][1].text = "changed";
+        f.session.doc.DocumentChanged = true;
+        QVERIFY(f.window.close());
+        QVERIFY(test::ReadAll(f.dir.File("d.tyx")).find("changed~end~") != std::string::npos);
+        QVERIFY(test::ReadAll(f.dir.File("JB2e.cfg")).find("GEView=") != std::string::npos);
+    }
+};
+
+QTEST_MAIN(MainWindowTest)
+#include "mainwindow_test.moc"
