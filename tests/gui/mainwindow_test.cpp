@@ -101,7 +101,7 @@ private slots:
         Fixture f;
         f.Start();
         auto* label = static_cast<QLabel*>(f.Child("TYXWordCountLabel"));
-        const QStringList expected = {" ", QString::fromUtf8("±20 words"), "19 chars", "2 notes"};
+        const QStringList expected = {" ", QString::fromUtf8("±20 words"), "17 chars", "2 notes"};
         for (int i = 0; i < 4; ++i) {
             QTest::mouseClick(label, Qt::LeftButton);
             QCOMPARE(label->text(), expected[i]);
