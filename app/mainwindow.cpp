@@ -378,7 +378,19 @@ void TJB2::BuildMenus() {
     connect(file, &QMenu::aboutToShow, this,
             [this] { markSaved_->setEnabled(session_.doc.DocumentChanged); });
 
-    for (const char* title : {"&Editor", "&Note", "&Category", "&Outbox", "&Pop"}) {
+    QMenu* editorMenu = bar->addMenu("&Editor");
+    unbuilt(editorMenu->addAction("(coming)"));
+    noteMenu_ = bar->addMenu("&Note");
+    noteMenu_->setObjectName("NoteM");
+    noteMenu_->addAction("&Set Word Count Goal", this, [this] {
+        if (SetNoteWordGoal(session_)) session_.repaintGrid();
+    });
+    categoryMenu_ = bar->addMenu("&Category");
+    categoryMenu_->setObjectName("Category");
+    categoryMenu_->addAction("Set Word Count Goal", this, [this] {
+        if (SetCategoryWordGoal(session_)) session_.repaintGrid();
+    });
+    for (const char* title : {"&Outbox", "&Pop"}) {
         QMenu* m = bar->addMenu(title);
         unbuilt(m->addAction("(coming)"));
     }

@@ -139,6 +139,8 @@ private:
     // Menus.
     QMenu* trayMenu_ = nullptr;
     QMenu* formatMenu_ = nullptr;
+    QMenu* noteMenu_ = nullptr;
+    QMenu* categoryMenu_ = nullptr;
     QAction* markSaved_ = nullptr;
     QAction* exportOutbox_ = nullptr;
     QAction* reopen_ = nullptr;
