@@ -34,9 +34,14 @@ QRect Bounds(int left, int top, int right, int bottom) {
 
 // The pixels an outline rectangle (L, T, R, B) runs along: columns L and R-1, rows T and
 // B-1.
-void Outline(QPainter& painter, const QRect& bounds) {
-    if (bounds.width() <= 0 || bounds.height() <= 0) return;
-    painter.drawRect(QRect(bounds.x(), bounds.y(), bounds.width() - 1, bounds.height() - 1));
+void Outline(QPainter& painter, const QRect& bounds, const QColor& color) {
+    const int w = bounds.width(), h = bounds.height();
+    if (w <= 0 || h <= 0) return;
+    const int l = bounds.x(), t = bounds.y();
+    painter.fillRect(QRect(l, t, w, 1), color);
+    painter.fillRect(QRect(l, t + h - 1, w, 1), color);
+    painter.fillRect(QRect(l, t, 1, h), color);
+    painter.fillRect(QRect(l + w - 1, t, 1, h), color);
 }
 
 // A closed line path as the grid's marks and badge outlines are drawn: every segment
@@ -74,56 +79,79 @@ const Entry* FindBroadcaster(const TessaryDocument& doc, const std::string& id) 
 // like an edit control breaks it), tabs every eight average character widths. The
 // first line always shows, every further line only when it fits whole. Whatever visible
 // character is left over sets the overflow mark.
-void LayoutText(CellLayout& cell, const QFont& font, bool inkBeyond, NoteInfo::Fit* memo) {
+void LayoutText(CellLayout& cell, const QFont& font, bool inkBeyond, NoteInfo::Fit* memo,
+                PaintCache& cache) {
     const int width = std::max(0, cell.textRect.width() - 6);
     const int height = cell.textRect.height();
-    if (memo && memo->layout && memo->width == width && memo->height == height &&
+    if (memo && memo->valid && memo->width == width && memo->height == height &&
         memo->alignment == cell.alignment && memo->text == cell.text && memo->font == font) {
         cell.textLayout = memo->layout;
+        cell.line = memo->line;
+        cell.lineOffset = memo->lineOffset;
         cell.linesShown = memo->linesShown;
         cell.overflow = memo->overflow;
         return;
     }
     const QFontMetrics metrics(font);
-    const int lineHeight = std::max(1, metrics.height());
-    const int maxLines = std::max(1, height / lineHeight);
 
-    // A line holds at most `width` characters of at least a pixel each, so only the
-    // lines that can show and one more need laying out.
-    const qsizetype cap = static_cast<qsizetype>(maxLines + 1) * (width + 1) + 16;
-    const bool cut = cell.text.size() > cap;
-    auto layout = std::make_shared<QTextLayout>(cut ? cell.text.left(cap) : cell.text, font);
-    QTextOption option(cell.alignment);
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    option.setTabStopDistance(8.0 * metrics.averageCharWidth());
-    layout->setTextOption(option);
-    layout->setCacheEnabled(true);
-    layout->beginLayout();
-    int shown = 0;
-    qsizetype processed = 0;
-    qreal y = 0;
-    for (;;) {
-        QTextLine line = layout->createLine();
-        if (!line.isValid()) break;
-        line.setLineWidth(width);
-        line.setPosition(QPointF(0, y));
-        if (shown > 0 && y + line.height() > height) break;
-        ++shown;
-        processed = line.textStart() + line.textLength();
-        y += line.height();
-        if (y + lineHeight > height) break;
+    // A text without line breaks or tabs that is narrow enough takes one line as it is.
+    const bool simple = !cell.text.contains(QChar(QChar::LineSeparator)) &&
+                        !cell.text.contains(QLatin1Char('\t')) && cell.text.size() <= width;
+    // A note's line is kept with its facts, other short texts by the cache.
+    if (simple) cell.line = memo ? PreparedLine(cell.text, font) : cache.Line(cell.text, font);
+    const qreal advance = simple ? cell.line.size().width() : 0;
+    if (simple && advance <= width) {
+        cell.textLayout.reset();
+        cell.lineOffset = cell.alignment & Qt::AlignRight     ? width - advance
+                          : cell.alignment & Qt::AlignHCenter ? (width - advance) / 2.0
+                                                              : 0;
+        cell.linesShown = 1;
+        cell.overflow = inkBeyond;
+    } else {
+        const int lineHeight = std::max(1, metrics.height());
+        const int maxLines = std::max(1, height / lineHeight);
+        // A line holds at most `width` characters of at least a pixel each, so only the
+        // lines that can show and one more need laying out.
+        const qsizetype cap = static_cast<qsizetype>(maxLines + 1) * (width + 1) + 16;
+        const bool cut = cell.text.size() > cap;
+        auto layout = std::make_shared<QTextLayout>(cut ? cell.text.left(cap) : cell.text, font);
+        QTextOption option(cell.alignment);
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        option.setTabStopDistance(8.0 * metrics.averageCharWidth());
+        layout->setTextOption(option);
+        layout->setCacheEnabled(true);
+        layout->beginLayout();
+        int shown = 0;
+        qsizetype processed = 0;
+        qreal y = 0;
+        for (;;) {
+            QTextLine line = layout->createLine();
+            if (!line.isValid()) break;
+            line.setLineWidth(width);
+            line.setPosition(QPointF(0, y));
+            if (shown > 0 && y + line.height() > height) break;
+            ++shown;
+            processed = line.textStart() + line.textLength();
+            y += line.height();
+            if (y + lineHeight > height) break;
+        }
+        layout->endLayout();
+        cell.linesShown = shown;
+        cell.overflow = inkBeyond || HasInk(cell.text, processed);
+        cell.textLayout = std::move(layout);
+        cell.line = QStaticText();
+        cell.lineOffset = 0;
     }
-    layout->endLayout();
-    cell.linesShown = shown;
-    cell.overflow = inkBeyond || HasInk(cell.text, processed);
-    cell.textLayout = std::move(layout);
     if (memo) {
+        memo->valid = true;
         memo->text = cell.text;
         memo->width = width;
         memo->height = height;
         memo->font = font;
         memo->alignment = cell.alignment;
         memo->layout = cell.textLayout;
+        memo->line = cell.line;
+        memo->lineOffset = cell.lineOffset;
         memo->linesShown = cell.linesShown;
         memo->overflow = cell.overflow;
     }
@@ -290,7 +318,8 @@ CellLayout LayoutCell(Session& session, PaintCache& cache, const GridPaintContex
     font.setBold(cell.bold);
     font.setUnderline(cell.underline);
     // The laid-out text is remembered with the facts it came from.
-    LayoutText(cell, font, info ? info->inkBeyondDisplay : false, info ? &info->fit : nullptr);
+    LayoutText(cell, font, info ? info->inkBeyondDisplay : false, info ? &info->fit : nullptr,
+               cache);
 
     if (cell.overflow)
         cell.overflowMark = Closed({{right - 5, bottom - 2},
@@ -307,6 +336,7 @@ CellLayout LayoutCell(Session& session, PaintCache& cache, const GridPaintContex
     if (!badge.empty()) {
         CellBadge b;
         b.text = FromWin1252(badge);
+        b.line = cache.Line(b.text, context.font);
         b.inverted = BadgeInverted(badge);
         const QColor wcBack = ToQColor(settings.WCBackground), wcText = ToQColor(settings.WCText);
         b.fill = b.inverted ? wcText : wcBack;
@@ -325,6 +355,7 @@ CellLayout LayoutCell(Session& session, PaintCache& cache, const GridPaintContex
     if (settings.VMShowLinkedFileNames && note && IsLinked(doc, c, r)) {
         CellBadge b;
         b.text = FromWin1252(LinkedFileName(doc.NoteText(c, r)));
+        b.line = PreparedLine(b.text, context.font);
         b.fill = ToQColor(settings.WCBackground);
         b.ink = ToQColor(settings.WCText);
         b.outlineColor = b.ink;
@@ -371,62 +402,61 @@ void DrawCell(QPainter& painter, const CellLayout& cell, const QFont& font) {
     painter.setBrush(Qt::NoBrush);
     if (cell.blank) {
         painter.fillRect(rect, cell.background);
-        painter.setPen(cell.borderColor);
-        Outline(painter, Bounds(left, top, right, bottom));
-        Outline(painter, Bounds(left, top, right + 1, bottom + 1));
-        Outline(painter, Bounds(left + 1, top + 1, right - 1, bottom - 1));
+        Outline(painter, Bounds(left, top, right, bottom), cell.borderColor);
+        Outline(painter, Bounds(left, top, right + 1, bottom + 1), cell.borderColor);
+        Outline(painter, Bounds(left + 1, top + 1, right - 1, bottom - 1), cell.borderColor);
         return;
     }
     painter.fillRect(rect, cell.background);
-    if (cell.border) {
-        painter.setPen(cell.borderColor);
-        Outline(painter, rect);
-    }
-    if (cell.frame) {
-        painter.setPen(cell.frameColor);
-        Outline(painter, Bounds(left + 1, top + 1, right - 1, bottom - 1));
-    }
+    if (cell.border) Outline(painter, rect, cell.borderColor);
+    if (cell.frame)
+        Outline(painter, Bounds(left + 1, top + 1, right - 1, bottom - 1), cell.frameColor);
 
     painter.setPen(cell.textColor);
-    if (cell.textLayout) {
+    if (!cell.text.isEmpty()) {
         painter.save();
         painter.setClipRect(cell.textRect, Qt::IntersectClip);
         const QPointF origin(cell.textRect.x() + 3, cell.textRect.y());
-        for (int i = 0; i < cell.linesShown && i < cell.textLayout->lineCount(); ++i)
-            cell.textLayout->lineAt(i).draw(&painter, origin);
+        if (cell.textLayout) {
+            for (int i = 0; i < cell.linesShown && i < cell.textLayout->lineCount(); ++i)
+                cell.textLayout->lineAt(i).draw(&painter, origin);
+        } else {
+            QFont styled = font;
+            styled.setBold(cell.bold);
+            styled.setUnderline(cell.underline);
+            painter.setFont(styled);
+            painter.drawStaticText(origin + QPointF(cell.lineOffset, 0), cell.line);
+        }
         painter.restore();
     }
     painter.setPen(cell.textColor);
     if (!cell.overflowMark.isEmpty()) Polyline(painter, cell.overflowMark);
     if (!cell.styledMark.isEmpty()) Polyline(painter, cell.styledMark);
 
-    const QFontMetrics metrics(font);
     for (const auto* badge : {&cell.countBadge, &cell.linkBadge}) {
         if (!*badge) continue;
         const CellBadge& b = **badge;
         painter.fillRect(b.box, b.fill);
-        painter.setPen(b.outlineColor);
-        Polyline(painter, b.outline);
+        // The closed outline runs along Left and Right, Top and Bottom.
+        Outline(painter, b.box.adjusted(0, 0, 1, 1), b.outlineColor);
         painter.save();
         painter.setFont(font);
         painter.setPen(b.ink);
         painter.setClipRect(b.textRect, Qt::IntersectClip);
-        painter.drawText(QPoint(b.textRect.x() + 3, b.textRect.y() + metrics.ascent()), b.text);
+        painter.drawStaticText(QPoint(b.textRect.x() + 3, b.textRect.y()), b.line);
         painter.restore();
     }
 
     if (cell.progress) {
+        // Each part is an outline rectangle drawn with a 2-pixel pen, which on a bar two
+        // pixels high covers one pixel more on every side.
         const ProgressBar& bar = *cell.progress;
-        const QPen saved = painter.pen();
         auto drawBar = [&](const QRect& bounds, const QColor& color) {
             if (bounds.width() <= 0) return;
-            painter.setPen(QPen(color, 2));
-            painter.drawRect(
-                QRect(bounds.x(), bounds.y(), bounds.width() - 1, bounds.height() - 1));
+            painter.fillRect(bounds.adjusted(-1, -1, 1, 1), color);
         };
         drawBar(bar.done, bar.doneColor);
         if (!bar.reached) drawBar(bar.rest, bar.restColor);
-        painter.setPen(saved);
     }
 }
 

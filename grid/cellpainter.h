@@ -17,6 +17,7 @@
 #include <QPalette>
 #include <QPolygon>
 #include <QRect>
+#include <QStaticText>
 #include <QString>
 
 #include <memory>
@@ -69,6 +70,7 @@ struct GridPaintContext {
 
 struct CellBadge {
     QString text;
+    QStaticText line; // the text prepared for drawing
     QRect box;        // filled: Left..Right-1, Top..Bottom-1
     QPolygon outline; // (Left,Top) (Right,Top) (Right,Bottom) (Left,Bottom) (Left,Top)
     QRect textRect;   // text drawn from its left edge + 3 and its top, clipped to it
@@ -126,8 +128,11 @@ struct CellLayout {
     std::optional<CellBadge> linkBadge;
     std::optional<ProgressBar> progress;
 
-    // The laid-out text, kept for DrawCell (absent for a blank cell).
+    // The laid-out text, kept for DrawCell. A text that fits one line has no layout
+    // but a prepared line, drawn `lineOffset` pixels right of the text area's margin.
     std::shared_ptr<QTextLayout> textLayout;
+    QStaticText line;
+    qreal lineOffset = 0;
 };
 
 CellKind KindOf(const TessaryDocument& doc, int c, int r);

@@ -23,10 +23,6 @@ bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
     return true;
 }
 
-bool IsInk(char16_t ch) {
-    return !QChar(ch).isSpace() && ch != 0;
-}
-
 std::size_t SlotBytes(const NoteInfo& info) {
     return sizeof(NoteInfo) + 64 + static_cast<std::size_t>(info.display.capacity()) * 2 +
            info.badge.capacity();
@@ -179,6 +175,30 @@ int PaintCache::CategoryTotal(Session& session, int c) {
     return cat.total;
 }
 
+QStaticText PreparedLine(const QString& text, const QFont& font) {
+    QStaticText line(text);
+    line.setTextFormat(Qt::PlainText);
+    line.setPerformanceHint(QStaticText::AggressiveCaching);
+    line.prepare(QTransform(), font);
+    return line;
+}
+
+const QStaticText& PaintCache::Line(const QString& text, const QFont& font) {
+    QFont base = font;
+    base.setBold(false);
+    base.setUnderline(false);
+    if (!(base == lineFont_)) {
+        for (auto& store : lines_)
+            store.clear();
+        lineFont_ = base;
+    }
+    auto& store = lines_[(font.bold() ? 1 : 0) | (font.underline() ? 2 : 0)];
+    if (store.size() > 2048) store.clear();
+    auto it = store.find(text);
+    if (it == store.end()) it = store.insert(text, PreparedLine(text, font));
+    return *it;
+}
+
 void PaintCache::InvalidateNote(int c, int r) {
     auto found = entries_.find(MakeCellRef(c, r));
     if (found != entries_.end()) {
@@ -199,6 +219,8 @@ void PaintCache::Clear() {
     bytes_ = 0;
     for (auto& cat : categories_)
         ++cat.generation;
+    for (auto& store : lines_)
+        store.clear();
 }
 
 void PaintCache::SetLimits(std::size_t maxEntries, std::size_t maxBytes) {

@@ -13,6 +13,8 @@
 #include "model/session.h"
 
 #include <QFont>
+#include <QHash>
+#include <QStaticText>
 #include <QString>
 
 #include <array>
@@ -49,7 +51,10 @@ struct NoteInfo {
         int height = -1;
         QFont font;
         Qt::Alignment alignment;
-        std::shared_ptr<QTextLayout> layout;
+        bool valid = false;
+        std::shared_ptr<QTextLayout> layout; // none for a single line
+        QStaticText line;                    // the single line
+        qreal lineOffset = 0;
         int linesShown = 0;
         bool overflow = false;
     } fit;
@@ -71,6 +76,11 @@ public:
     const std::string& HeaderBadge(Session& session, int c);
     // The word total of category c as CategoryWordTotal computes it.
     int CategoryTotal(Session& session, int c);
+
+    // A short text prepared for drawing in one line (row labels, the dot, badges),
+    // kept while the font stays the same but for bold and underline. The painter draws
+    // it with the same font.
+    const QStaticText& Line(const QString& text, const QFont& font);
 
     // Reports a changed note (its entry goes, its category's totals are recomputed).
     void InvalidateNote(int c, int r);
@@ -131,7 +141,13 @@ private:
     std::list<Slot> lru_; // most recently used first
     std::unordered_map<CellRef, std::list<Slot>::iterator> entries_;
     std::array<Category, kMaxCategories + 1> categories_{};
+    QFont lineFont_;
+    QHash<QString, QStaticText> lines_[4]; // by bold and underline
 };
+
+// A text prepared for drawing in one line with the font (which the painter must have
+// when it draws it).
+QStaticText PreparedLine(const QString& text, const QFont& font);
 
 // Whether a note's plain text names something that can be launched: a URL of the kinds
 // http, https, ftp, news and file, a drive path (":\" from the second character), or an

@@ -406,9 +406,31 @@ void CellPainterTest::fontStyles() {
     const CellLayout cell = f.Layout(1, row);
     QCOMPARE(cell.bold, bold);
     QCOMPARE(cell.underline, underline);
-    QVERIFY(cell.textLayout);
-    QCOMPARE(cell.textLayout->font().bold(), bold);
-    QCOMPARE(cell.textLayout->font().underline(), underline);
+    // The styles reach the pixels. An underline is a run of dark pixels as long as the
+    // text; bold text is darker than the same text drawn regular.
+    const QImage image = f.Render(cell);
+    auto dark = [](QColor c) { return c.red() < 128; };
+    int longestRun = 0, darkPixels = 0;
+    for (int y = 3; y < 19; ++y)
+        for (int x = 3, run = 0; x < 197; ++x) {
+            run = dark(Pixel(image, x, y)) ? run + 1 : 0;
+            darkPixels += run > 0;
+            longestRun = std::max(longestRun, run);
+        }
+    QFont font = f.context.font;
+    font.setBold(bold);
+    const int advance = QFontMetrics(font).horizontalAdvance(cell.text);
+    QCOMPARE(longestRun >= advance * 9 / 10, underline);
+    if (bold) {
+        f.session.doc.CategoryNotes[1][row].tag = 0;
+        const QImage regular = f.Render(f.Layout(1, row));
+        int regularDark = 0;
+        for (int y = 3; y < 19; ++y)
+            for (int x = 3; x < 197; ++x)
+                regularDark += dark(Pixel(regular, x, y));
+        QVERIFY2(darkPixels > regularDark,
+                 qPrintable(QStringLiteral("%1 %2").arg(darkPixels).arg(regularDark)));
+    }
 }
 
 void CellPainterTest::launchableTexts_data() {
@@ -619,7 +641,8 @@ void CellPainterTest::overflowMark() {
     // -1: every line that fits whole.
     if (lines < 0) lines = (height - 3) / QFontMetrics(f.context.font).height();
     if (overflow) QCOMPARE(cell.linesShown, lines);
-    if (!overflow) QCOMPARE(cell.linesShown, std::min(lines, cell.textLayout->lineCount()));
+    if (!overflow && cell.textLayout)
+        QCOMPARE(cell.linesShown, std::min(lines, cell.textLayout->lineCount()));
     QCOMPARE(cell.overflowMark.isEmpty(), !overflow);
     QImage image(220, height + 10, QImage::Format_RGB32);
     image.fill(Qt::green);

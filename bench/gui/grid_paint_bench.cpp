@@ -1,0 +1,230 @@
+// Grid painting against the size of the document:
+//   grid_paint_bench [FRAMES] [LARGE_PATH]
+// Paints whole windows of grid cells for the 100-note synthetic document (10 x 10) and
+// the one-million-note one (1000 x 1000, generated at LARGE_PATH when missing, default
+// /tmp/tessary-synthetic.tyx). Every badge, goal and progress bar is on, so each cell
+// does its most work. Reported per layout and document, in milliseconds of the painting
+// thread's processor time (wall-clock medians beside them):
+//   cold    the first frame after loading, nothing cached;
+//   repaint the median of FRAMES repaints of the same view;
+//   scroll  the median of FRAMES frames that each scroll one row down;
+//   jump    the median of FRAMES frames that each jump to another part of the grid
+//           (every cell new to the cache).
+// The two documents' frames are taken in turns, so that the load of a shared machine
+// falls on both alike.
+//
+// Layouts:
+//   window  1400 x 900, rows 19 pixels: the small document fills ten rows of it, the
+//           large one every row;
+//   framed  1400 wide, rows 76 pixels, ten rows high: both documents fill every cell,
+//           so the two differ only in their size.
+// Run with QT_QPA_PLATFORM=offscreen.
+#include "grid/notegrid.h"
+#include "model/options.h"
+#include "storage/tyx.h"
+#include "synthetic.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QPainter>
+#include <QScrollBar>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <functional>
+#include <memory>
+#include <string>
+#include <sys/stat.h>
+#include <vector>
+
+using namespace tessary;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+class QuietPort : public UiPort {
+public:
+    void Message(std::string_view text) override {
+        std::fprintf(stderr, "%.*s\n", static_cast<int>(text.size()), text.data());
+    }
+    Answer Confirm(std::string_view, Buttons) override { return Answer::Cancel; }
+    std::optional<std::string> InputBox(std::string_view, std::string_view,
+                                        std::string_view) override {
+        return std::nullopt;
+    }
+    int Choose(std::string_view, const std::vector<std::string>&) override { return -1; }
+    std::optional<std::string> OpenFileDialog(const FileDialogRequest&) override {
+        return std::nullopt;
+    }
+    std::optional<std::string> SaveFileDialog(const FileDialogRequest&) override {
+        return std::nullopt;
+    }
+    bool ClipboardHasRtf() override { return false; }
+    std::string ClipboardText() override { return {}; }
+    std::string ClipboardRtf() override { return {}; }
+    void SetClipboard(std::string_view, std::string_view) override {}
+};
+
+double ThreadMs() {
+    timespec ts{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
+}
+
+double WallMs() {
+    return std::chrono::duration<double, std::milli>(Clock::now().time_since_epoch()).count();
+}
+
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+bool Exists(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && st.st_size > 0;
+}
+
+struct Layout {
+    const char* name;
+    int factor;
+    int rows; // note rows in the window; 0 = a 900-pixel window
+};
+
+// Every count on: word badges against goals, character totals in the headers,
+// progress bars, linked file names.
+void TurnEverythingOn(Session& session) {
+    Settings& s = session.settings;
+    s.GridCountFmt = 1;
+    s.CatCountFmt = 2;
+    s.VMPreferGoals = true;
+    s.VMProgressBars = true;
+    s.VMShowLinkedFileNames = true;
+    s.WordCountMethod = 0;
+}
+
+void SetGoals(Session& session) {
+    TessaryDocument& doc = session.doc;
+    for (int c = 1; c <= kMaxCategories; ++c) {
+        if (doc.CategoryNotes[c].empty()) continue;
+        SetWordGoal(doc, c, 0, 1000);
+        for (int r = 1; r < static_cast<int>(doc.CategoryNotes[c].size()); r += 2)
+            SetWordGoal(doc, c, r, 100);
+    }
+}
+
+struct Document {
+    explicit Document(const char* n) : name(n) {}
+    const char* name;
+    QuietPort port;
+    Session session{port};
+};
+
+// One grid on one document in one layout.
+struct Bench {
+    Document& doc;
+    std::unique_ptr<NoteGrid> grid;
+    QImage image;
+    int cells = 0;
+    double cold = 0;
+    std::vector<double> cpu[3], wall[3]; // repaint, scroll, jump
+
+    Bench(Document& d, const Layout& layout) : doc(d) {
+        doc.session.settings.RowHeightFactor = layout.factor;
+        grid = std::make_unique<NoteGrid>(doc.session);
+        grid->resize(1400, 400);
+        grid->show();
+        const QSize extra = grid->size() - grid->viewport()->size();
+        const int height =
+            layout.rows ? 20 + layout.rows * (19 * layout.factor + 1) + extra.height() : 900;
+        grid->resize(1400, height);
+        QApplication::processEvents();
+        grid->FitColumnWidths();
+        grid->paintCache().Clear();
+        image = QImage(grid->viewport()->size(), QImage::Format_RGB32);
+        cells = (grid->visibleColCount() + 1) * (grid->visibleRowCount() + 1);
+    }
+
+    void Frame(int kind) {
+        const double c0 = ThreadMs(), w0 = WallMs();
+        QPainter painter(&image);
+        grid->paintCells(painter, image.rect());
+        painter.end();
+        if (kind < 0) {
+            cold = ThreadMs() - c0;
+            return;
+        }
+        cpu[kind].push_back(ThreadMs() - c0);
+        wall[kind].push_back(WallMs() - w0);
+    }
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    const int frames = argc > 1 ? std::max(5, std::atoi(argv[1])) : 200;
+    const std::string largePath = argc > 2 ? argv[2] : "/tmp/tessary-synthetic.tyx";
+    const std::string smallPath = "/tmp/tessary-synthetic-100.tyx";
+
+    if (!Exists(largePath)) {
+        std::printf("writing %s (1000 x 1000 notes)...\n", largePath.c_str());
+        if (bench::WriteSyntheticDocument(largePath, 1000, 1000) == 0) return 1;
+    }
+    if (bench::WriteSyntheticDocument(smallPath, 10, 10) == 0) return 1;
+
+    Document small("100 notes"), large("1,000,000 notes");
+    for (auto [doc, path] : {std::pair{&small, smallPath}, std::pair{&large, largePath}}) {
+        const double w0 = WallMs();
+        if (ReadTyxFile(doc->session, path, 1) != 0) return 1;
+        std::printf("%s: read in %.0f ms\n", doc->name, WallMs() - w0);
+        TurnEverythingOn(doc->session);
+        SetGoals(doc->session);
+    }
+
+    const Layout layouts[] = {{"window", 1, 0}, {"framed", 4, 10}};
+    std::printf("\nprocessor ms per frame of the painting thread (wall-clock median in "
+                "brackets), %d frames each\n",
+                frames);
+    std::printf("%-7s %-16s %5s %8s %17s %17s %17s\n", "layout", "document", "cells", "cold",
+                "repaint", "scroll", "jump");
+    double repaint[2][2] = {};
+    for (int l = 0; l < 2; ++l) {
+        Bench benches[2] = {Bench(small, layouts[l]), Bench(large, layouts[l])};
+        for (auto& b : benches)
+            b.Frame(-1);
+        for (int i = 0; i < frames; ++i)
+            for (auto& b : benches)
+                b.Frame(0);
+        // One row down per frame; the view wraps round after 200 rows.
+        for (int i = 0; i < frames; ++i)
+            for (auto& b : benches) {
+                b.grid->setTopRow(1 + (i + 1) % 200);
+                b.Frame(1);
+            }
+        // Jumps across the grid, each to a view not painted before.
+        for (int i = 0; i < frames; ++i)
+            for (auto& b : benches) {
+                const int cols = b.grid->horizontalScrollBar()->maximum();
+                const int rows = b.grid->verticalScrollBar()->maximum();
+                b.grid->setLeftCol(1 + (i * 37) % std::max(1, cols));
+                b.grid->setTopRow(250 + (i * 91) % std::max(1, rows - 250));
+                b.Frame(2);
+            }
+        for (int d = 0; d < 2; ++d) {
+            Bench& b = benches[d];
+            std::printf("%-7s %-16s %5d %8.2f", layouts[l].name, b.doc.name, b.cells, b.cold);
+            for (int k = 0; k < 3; ++k)
+                std::printf(" %7.2f (%7.2f)", Median(b.cpu[k]), Median(b.wall[k]));
+            std::printf("\n");
+            repaint[d][l] = Median(b.cpu[0]);
+        }
+    }
+    std::printf("\nlarge against small, median repaint (goal: within 20%%)\n");
+    for (int l = 0; l < 2; ++l)
+        std::printf("%-7s %+6.1f%%\n", layouts[l].name,
+                    (repaint[1][l] - repaint[0][l]) / repaint[0][l] * 100.0);
+    return 0;
+}
