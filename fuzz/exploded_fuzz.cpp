@@ -97,13 +97,13 @@ std::string Unescape(std::string_view s) {
     return out;
 }
 
-void MakeTree(const fs::path& folder, std::string_view spec) {
+void MakeTree(const fs::path& folder, std::string_view layout) {
     int lines = 0;
     size_t pos = 0;
-    while (pos < spec.size() && lines < 40) {
-        size_t nl = spec.find('\n', pos);
-        std::string_view line = spec.substr(pos, nl == std::string_view::npos ? nl : nl - pos);
-        pos = nl == std::string_view::npos ? spec.size() : nl + 1;
+    while (pos < layout.size() && lines < 40) {
+        size_t nl = layout.find('\n', pos);
+        std::string_view line = layout.substr(pos, nl == std::string_view::npos ? nl : nl - pos);
+        pos = nl == std::string_view::npos ? layout.size() : nl + 1;
         ++lines;
         size_t tab = line.find('\t');
         std::string_view path = line.substr(0, tab);
