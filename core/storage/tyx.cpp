@@ -308,6 +308,12 @@ void ParseRange(std::string_view data, size_t from, size_t stopAt, RangeResult& 
             out.status = kReadFailed;
             break;
         }
+        // Only the path of a linked note is stored: anything after the mark that ends it
+        // could be written to that path by the next save.
+        if (record.options.find(tags::Linked) != std::string::npos) {
+            const size_t mark = record.text.find('\x01');
+            if (mark != std::string::npos) record.text.resize(mark);
+        }
         category.notes.push_back({std::move(record.text), 0});
         category.options.push_back(std::move(record.options));
         record.text = std::string();

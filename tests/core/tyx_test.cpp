@@ -105,6 +105,18 @@ TEST(TyxRead, ReadsCategoriesNotesAndHeader) {
     EXPECT_TRUE(f.port.messages.empty());
 }
 
+TEST(TyxRead, LinkedNoteKeepsOnlyItsPath) {
+    Fixture f;
+    ASSERT_EQ(ReadTyxBytes(f.session,
+                           Header() +
+                               "1 0 \r\nA~end~\r\n0 0 [Linked]00000000010000000002[LinkedUnsaved]"
+                               "\r\n/tmp/x.txt\x01overwrite~end~\r\n0 0 \r\nplain\x01kept~end~\r\n",
+                           1),
+              0);
+    EXPECT_EQ(f.doc.NoteText(1, 1), "/tmp/x.txt");
+    EXPECT_EQ(f.doc.NoteText(1, 2), "plain\x01kept");
+}
+
 TEST(TyxRead, ColoursKeptWhenBothClass1KeysAreAbsent) {
     Fixture f;
     ASSERT_EQ(ReadTyxBytes(f.session, Header() + "1 0 \r\nA~end~\r\n", 1), 0);
