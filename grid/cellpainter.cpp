@@ -191,7 +191,9 @@ CellLayout LayoutCell(Session& session, PaintCache& cache, const GridPaintContex
     // The colour state of a note cell.
     CellColors noteState = CellColors::Normal;
     if (note) {
-        if (c == context.currentCol && r == context.currentRow && context.gridFocused)
+        // A printed grid has no current cell.
+        if (c == context.currentCol && r == context.currentRow && context.gridFocused &&
+            !context.printMode)
             noteState = CellColors::Active;
         else if (IsOutboxed(doc, c, r))
             noteState = CellColors::Outboxed;

@@ -109,6 +109,7 @@ class CellPainterTest : public QObject {
 private slots:
     void colourStates_data();
     void colourStates();
+    void printedGridHasNoActiveCell();
     void alignment_data();
     void alignment();
     void rowLabels_data();
@@ -226,6 +227,17 @@ void CellPainterTest::colourStates() {
     // the border and the marks.
     const QImage image = f.Render(cell);
     QCOMPARE(Pixel(image, 150, 10), background);
+}
+
+void CellPainterTest::printedGridHasNoActiveCell() {
+    Fixture f;
+    f.Category(1, "Cat", {"one"});
+    f.context.currentCol = 1;
+    f.context.currentRow = 1;
+    f.context.gridFocused = true;
+    QCOMPARE(f.Layout(1, 1).colors, CellColors::Active);
+    f.context.printMode = true;
+    QCOMPARE(f.Layout(1, 1).colors, CellColors::Normal);
 }
 
 void CellPainterTest::alignment_data() {
