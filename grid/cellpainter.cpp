@@ -154,6 +154,11 @@ void LayoutText(CellLayout& cell, const QFont& font, bool inkBeyond, NoteInfo::F
         memo->lineOffset = cell.lineOffset;
         memo->linesShown = cell.linesShown;
         memo->overflow = cell.overflow;
+        // Glyphs, advances, offsets and attributes: some 48 bytes a character.
+        const qsizetype laidOut =
+            cell.textLayout ? cell.textLayout->text().size() : cell.text.size();
+        memo->bytes =
+            static_cast<std::size_t>(laidOut) * 48 + static_cast<std::size_t>(cell.text.size()) * 2;
     }
 }
 
@@ -320,8 +325,13 @@ CellLayout LayoutCell(Session& session, PaintCache& cache, const GridPaintContex
     font.setBold(cell.bold);
     font.setUnderline(cell.underline);
     // The laid-out text is remembered with the facts it came from.
-    LayoutText(cell, font, info ? info->inkBeyondDisplay : false, info ? &info->fit : nullptr,
-               cache);
+    if (info) {
+        const std::size_t before = info->fit.bytes;
+        LayoutText(cell, font, info->inkBeyondDisplay, &info->fit, cache);
+        if (info->fit.bytes != before) cache.Account(MakeCellRef(c, r));
+    } else {
+        LayoutText(cell, font, false, nullptr, cache);
+    }
 
     if (cell.overflow)
         cell.overflowMark = Closed({{right - 5, bottom - 2},

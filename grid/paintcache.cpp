@@ -25,7 +25,7 @@ bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
 
 std::size_t SlotBytes(const NoteInfo& info) {
     return sizeof(NoteInfo) + 64 + static_cast<std::size_t>(info.display.capacity()) * 2 +
-           info.badge.capacity();
+           info.badge.capacity() + info.fit.bytes;
 }
 
 } // namespace
@@ -173,6 +173,16 @@ int PaintCache::CategoryTotal(Session& session, int c) {
     cat.totalEntries = notes.size();
     cat.totalTag = notes.empty() ? 0 : notes[0].tag;
     return cat.total;
+}
+
+void PaintCache::Account(CellRef shown) {
+    auto found = entries_.find(shown);
+    if (found == entries_.end()) return;
+    Slot& slot = *found->second;
+    bytes_ -= slot.bytes;
+    slot.bytes = SlotBytes(slot.info);
+    bytes_ += slot.bytes;
+    if (found->second == lru_.begin()) Trim();
 }
 
 QStaticText PreparedLine(const QString& text, const QFont& font) {

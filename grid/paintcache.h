@@ -57,6 +57,7 @@ struct NoteInfo {
         qreal lineOffset = 0;
         int linesShown = 0;
         bool overflow = false;
+        std::size_t bytes = 0; // what the layout and the line hold, roughly
     } fit;
 };
 
@@ -81,6 +82,10 @@ public:
     // kept while the font stays the same but for bold and underline. The painter draws
     // it with the same font.
     const QStaticText& Line(const QString& text, const QFont& font);
+
+    // Counts the memory of the shown cell's entry again after the painter kept its
+    // layout there.
+    void Account(CellRef shown);
 
     // Reports a changed note (its entry goes, its category's totals are recomputed).
     void InvalidateNote(int c, int r);
