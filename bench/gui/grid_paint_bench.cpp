@@ -1,6 +1,6 @@
 // Grid painting against the size of the document:
 //   grid_paint_bench [FRAMES] [LARGE_PATH]
-// Paints whole windows of grid cells for the 100-note synthetic document (10 x 10) and
+// Paints whole windows of grid cells for the 100-note synthetic document (4 x 25) and
 // the one-million-note one (1000 x 1000, generated at LARGE_PATH when missing, default
 // /tmp/tessary-synthetic.tyx). Every badge, goal and progress bar is on, so each cell
 // does its most work. Reported per layout and document, in milliseconds of the painting
@@ -14,10 +14,12 @@
 // falls on both alike.
 //
 // Layouts:
-//   window  1400 x 900, rows 19 pixels: the small document fills ten rows of it, the
-//           large one every row;
-//   framed  1400 wide, rows 76 pixels, ten rows high: both documents fill every cell,
-//           so the two differ only in their size.
+//   window  1400 x 900, rows 19 pixels, columns near 200: the small document fills 4
+//           columns of 25 rows of the 7 x 44 cells, the large one every cell, so this
+//           compares content as much as size;
+//   filled  1400 wide, rows 19 pixels, columns near 340, 25 rows high: both documents
+//           fill every cell (4 x 25), so the two differ only in their size;
+//   framed  the same with rows 76 pixels, 10 rows high (4 x 10 cells).
 // Run with QT_QPA_PLATFORM=offscreen.
 #include "grid/notegrid.h"
 #include "model/options.h"
@@ -90,7 +92,8 @@ bool Exists(const std::string& path) {
 struct Layout {
     const char* name;
     int factor;
-    int rows; // note rows in the window; 0 = a 900-pixel window
+    int rows;      // note rows in the window; 0 = a 900-pixel window
+    int prefWidth; // NoteGridPrefColWidth
 };
 
 // Every count on: word badges against goals, character totals in the headers,
@@ -133,6 +136,7 @@ struct Bench {
 
     Bench(Document& d, const Layout& layout) : doc(d) {
         doc.session.settings.RowHeightFactor = layout.factor;
+        doc.session.settings.NoteGridPrefColWidth = layout.prefWidth;
         grid = std::make_unique<NoteGrid>(doc.session);
         grid->resize(1400, 400);
         grid->show();
@@ -173,7 +177,7 @@ int main(int argc, char** argv) {
         std::printf("writing %s (1000 x 1000 notes)...\n", largePath.c_str());
         if (bench::WriteSyntheticDocument(largePath, 1000, 1000) == 0) return 1;
     }
-    if (bench::WriteSyntheticDocument(smallPath, 10, 10) == 0) return 1;
+    if (bench::WriteSyntheticDocument(smallPath, 4, 25) == 0) return 1;
 
     Document small("100 notes"), large("1,000,000 notes");
     for (auto [doc, path] : {std::pair{&small, smallPath}, std::pair{&large, largePath}}) {
@@ -184,14 +188,16 @@ int main(int argc, char** argv) {
         SetGoals(doc->session);
     }
 
-    const Layout layouts[] = {{"window", 1, 0}, {"framed", 4, 10}};
+    const Layout layouts[] = {
+        {"window", 1, 0, 200}, {"filled", 1, 25, 340}, {"framed", 4, 10, 340}};
+    constexpr int kLayouts = std::size(layouts);
     std::printf("\nprocessor ms per frame of the painting thread (wall-clock median in "
                 "brackets), %d frames each\n",
                 frames);
     std::printf("%-7s %-16s %5s %8s %17s %17s %17s\n", "layout", "document", "cells", "cold",
                 "repaint", "scroll", "jump");
-    double repaint[2][2] = {};
-    for (int l = 0; l < 2; ++l) {
+    double repaint[2][kLayouts] = {};
+    for (int l = 0; l < kLayouts; ++l) {
         Bench benches[2] = {Bench(small, layouts[l]), Bench(large, layouts[l])};
         for (auto& b : benches)
             b.Frame(-1);
@@ -223,7 +229,7 @@ int main(int argc, char** argv) {
         }
     }
     std::printf("\nlarge against small, median repaint (goal: within 20%%)\n");
-    for (int l = 0; l < 2; ++l)
+    for (int l = 0; l < kLayouts; ++l)
         std::printf("%-7s %+6.1f%%\n", layouts[l].name,
                     (repaint[1][l] - repaint[0][l]) / repaint[0][l] * 100.0);
     return 0;
