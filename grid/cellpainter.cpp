@@ -296,7 +296,7 @@ CellLayout LayoutCell(Session& session, PaintCache& cache, const GridPaintContex
         if (cell.kind == CellKind::Header && !cell.receiver) badge = cache.HeaderBadge(session, c);
     }
     if (cell.kind == CellKind::Header && !text.isEmpty())
-        text = QStringLiteral("%1: %2").arg(c - (settings.CatsFromZero ? 1 : 0)).arg(text);
+        text = QString::number(c - (settings.CatsFromZero ? 1 : 0)) + QStringLiteral(": ") + text;
 
     // Frames.
     cell.border = c >= 1 && r >= 1;

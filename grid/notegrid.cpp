@@ -35,6 +35,8 @@ NoteGrid::NoteGrid(Session& session, QWidget* parent)
     setNoteRowHeight(kDefaultRowHeight * std::clamp(session_.settings.RowHeightFactor, 1, 16));
     curCol_ = anchorCol_ = std::clamp(session_.view.CurrentCol, 1, std::max(1, colCount() - 1));
     curRow_ = anchorRow_ = std::clamp(session_.view.CurrentRow, 1, std::max(1, rowCount() - 1));
+    session_.view.CurrentCol = curCol_;
+    session_.view.CurrentRow = curRow_;
 }
 
 NoteGrid::~NoteGrid() = default;
@@ -49,6 +51,7 @@ void NoteGrid::setColCount(int count) {
     colStartValid_ = false;
     curCol_ = std::clamp(curCol_, 1, std::max(1, count - 1));
     anchorCol_ = std::clamp(anchorCol_, 1, std::max(1, count - 1));
+    session_.view.CurrentCol = curCol_;
     updateScrollBars();
     adjustCacheLimits();
     viewport()->update();
@@ -61,6 +64,7 @@ void NoteGrid::setRowCount(int count) {
     rowCount_ = count;
     curRow_ = std::clamp(curRow_, 1, std::max(1, count - 1));
     anchorRow_ = std::clamp(anchorRow_, 1, std::max(1, count - 1));
+    session_.view.CurrentRow = curRow_;
     updateScrollBars();
     viewport()->update();
 }

@@ -10,6 +10,20 @@
 // The extents are session.view.GridColCount and GridRowCount (both including the fixed
 // column and row); the current cell is session.view.CurrentCol/CurrentRow. Code that
 // changes those in the session calls syncFromSession().
+//
+// The main window drives it so:
+//   - session.repaintGrid: syncFromSession(), which also repaints;
+//   - a note stored from the editor or changed by a command: noteChanged(c, r) (a change
+//     nobody reports is still noticed, by the text's length and hash); a category
+//     rewritten as a whole: categoryChanged(c); a document read or closed:
+//     documentReplaced();
+//   - at idle time: setOutboxNotEmpty(...);
+//   - panel resizes: FitColumnWidths(); row buttons: ApplyRowHeights(factor, limit) with
+//     the states of grid/rowbuttons.h; FitGridHostHeight from heightForRows(n);
+//   - "Print Visible Grid": setPrintMode(true), paintCells() onto the printer's painter
+//     with the viewport's rectangle, setPrintMode(false);
+//   - the key and mouse handling of the grid: setInput(), currentCellChanged (with the
+//     reason: keyboard, mouse or program), focusChanged.
 #pragma once
 
 #include "grid/cellpainter.h"
