@@ -70,10 +70,12 @@ void NoteGrid::setRowCount(int count) {
 }
 
 void NoteGrid::syncFromSession() {
+    const int c = session_.view.CurrentCol, r = session_.view.CurrentRow;
     setColCount(session_.view.GridColCount);
     setRowCount(session_.view.GridRowCount);
-    if (session_.view.CurrentCol != curCol_ || session_.view.CurrentRow != curRow_)
-        setCurrentCell(session_.view.CurrentCol, session_.view.CurrentRow);
+    if (c != curCol_ || r != curRow_) setCurrentCell(c, r);
+    session_.view.CurrentCol = curCol_;
+    session_.view.CurrentRow = curRow_;
     viewport()->update();
 }
 
