@@ -213,7 +213,7 @@ HeaderInfo ApplyTyxHeader(TessaryDocument& doc, std::string_view headerText) {
     doc.ThumbtackRow = values.GetInt("ThumbtackRow");
     // A label labels a row, and there are at most 65535 rows: a larger count is damage.
     const std::int32_t labels = std::clamp<std::int32_t>(values.GetInt("LabelCount"), 0, kMaxRows);
-    for (std::int32_t k = 0; k < labels; ++k)
+    for (std::int32_t k = 0; k < labels && doc.RowLabels.size() < kMaxRows; ++k)
         doc.RowLabels.push_back(values.Get("Label" + std::to_string(k)));
     for (int i = 0; i < 4; ++i) {
         std::string name = values.Get("Class" + std::to_string(i + 1));
