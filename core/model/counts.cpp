@@ -5,10 +5,12 @@
 #include "storage/write_document.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
-#include <cstdio>
+#include <cstring>
 #include <limits>
 #include <utility>
+#include <vector>
 
 namespace tessary {
 
@@ -36,9 +38,9 @@ std::int64_t PrintersRule(std::string_view text) {
     while (a < length) {
         // The paragraph runs to its carriage return, or to the last character (which
         // then does not count towards the paragraph's length).
-        std::int64_t i = a;
-        while (at(i) != '\r' && i < length)
-            ++i;
+        const void* cr =
+            std::memchr(text.data() + (a - 1), '\r', static_cast<std::size_t>(length - a + 1));
+        const std::int64_t i = cr ? static_cast<const char*>(cr) - text.data() + 1 : length;
         bool first = true;
         while (i - a > 65) {
             const std::int64_t k = first ? 60 : 65;
@@ -58,17 +60,270 @@ std::int64_t PrintersRule(std::string_view text) {
     return 10 * lines;
 }
 
+// The line feed of a CR LF pair separates too: otherwise every empty line and every
+// line break at the end of a note would count as a word.
+constexpr bool IsWordSeparator(unsigned char ch) {
+    return ch == ' ' || ch == '\t' || ch == '\r' || ch == '\n';
+}
+
+// 0x80 in every byte of x that is zero, 0 in the others.
+constexpr std::uint64_t ZeroBytes(std::uint64_t x) {
+    constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full;
+    return ~(((x & kLow7) + kLow7) | x | kLow7);
+}
+
+// 0x80 in every byte of v that is a separator.
+constexpr std::uint64_t SeparatorBytes(std::uint64_t v) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+    return ZeroBytes(v ^ (kOnes * ' ')) | ZeroBytes(v ^ (kOnes * '\t')) |
+           ZeroBytes(v ^ (kOnes * '\r')) | ZeroBytes(v ^ (kOnes * '\n'));
+}
+
+// A word starts wherever a character that is not a separator follows a separator or
+// the start of the text. Eight characters are looked at together.
 std::int64_t SpaceTabReturn(std::string_view text) {
+    constexpr std::uint64_t kHigh = 0x8080808080808080ull;
+    const char* p = text.data();
+    std::size_t left = text.size();
     std::int64_t words = 0;
-    bool inWord = false;
-    for (char ch : text) {
-        // The line feed of a CR LF pair separates too: otherwise every empty line and
-        // every line break at the end of a note would count as a word.
-        const bool separator = ch == ' ' || ch == '\t' || ch == '\r' || ch == '\n';
-        if (!separator && !inWord) ++words;
-        inWord = !separator;
+    std::uint64_t before = 0x80; // whether the character before the block separates
+    for (; std::endian::native == std::endian::little && left >= 8; p += 8, left -= 8) {
+        std::uint64_t block;
+        std::memcpy(&block, p, 8); // the first character is the low byte
+        const std::uint64_t separators = SeparatorBytes(block);
+        const std::uint64_t starts = ~separators & ((separators << 8) | before) & kHigh;
+        words += std::popcount(starts);
+        before = separators >> 56;
+    }
+    bool separated = before != 0;
+    for (; left > 0; ++p, --left) {
+        const bool separates = IsWordSeparator(static_cast<unsigned char>(*p));
+        if (separated && !separates) ++words;
+        separated = separates;
     }
     return words;
+}
+
+// A note's content as the counts read it (NoteContent), without copying when the note
+// is not linked: only a note whose option line holds "[Linked]" can be one.
+class Content {
+public:
+    Content(const TessaryDocument& doc, int c, int r) {
+        const std::string& text = doc.NoteText(c, r);
+        const StringList& options = doc.OptionLines[c];
+        if (static_cast<std::size_t>(r) >= options.size() ||
+            options[r].find(tags::Linked) == std::string::npos) {
+            view_ = text;
+        } else {
+            linked_ = NoteContent(doc, c, r);
+            view_ = linked_;
+        }
+    }
+    std::string_view view() const { return view_; }
+    bool copied() const { return view_.data() == linked_.data() && !linked_.empty(); }
+
+private:
+    std::string linked_;
+    std::string_view view_;
+};
+
+// What the counts need to know of a rich-text note's plain text.
+struct PlainFacts {
+    std::uint32_t length = 0;
+    std::uint32_t words[2] = {0, 0}; // Printer's Rule, Space-Tab-Return
+};
+
+std::uint32_t Clamp32(std::uint64_t n) {
+    return static_cast<std::uint32_t>(std::min<std::uint64_t>(n, 0xFFFFFFFFu));
+}
+
+// Converting rich text to plain text is by far the dearest part of counting, so the
+// facts of each rich text are remembered, keyed by a hash of the text and its length,
+// in an open-addressing table (one memory access per lookup on a million notes). The
+// document count visits every note and ends a pass: when the table holds more than
+// twice the rich texts that pass met (edited notes leave their old texts behind), what
+// it did not meet is dropped. Counting runs on the one thread of the window program;
+// each thread has a table of its own.
+class RichTextMemo {
+public:
+    // Never 0, which marks a free slot.
+    static std::uint64_t KeyOf(std::string_view rtf) {
+        const std::uint64_t hash = Hash(rtf);
+        return hash != 0 ? hash : 1;
+    }
+    // Starts fetching the slot where a lookup of `hash` begins.
+    void Prefetch(std::uint64_t hash) const {
+        if (!slots_.empty()) __builtin_prefetch(&slots_[hash & mask_]);
+    }
+
+    PlainFacts Facts(std::string_view rtf) { return Facts(rtf, KeyOf(rtf)); }
+    PlainFacts Facts(std::string_view rtf, std::uint64_t hash) {
+        if (!slots_.empty()) {
+            for (std::size_t at = hash & mask_;; at = (at + 1) & mask_) {
+                Slot& slot = slots_[at];
+                if (slot.hash == 0) break;
+                if (slot.hash == hash && slot.length == Clamp32(rtf.size())) {
+                    slot.pass = pass_;
+                    return slot.facts;
+                }
+            }
+        }
+        const std::string plain = MakePlain(rtf);
+        PlainFacts facts;
+        facts.length = Clamp32(plain.size());
+        facts.words[0] = Clamp32(static_cast<std::uint64_t>(PrintersRule(plain)));
+        facts.words[1] = Clamp32(static_cast<std::uint64_t>(SpaceTabReturn(plain)));
+        if (used_ >= kMaxEntries) Rebuild(0, false); // forget everything
+        if (10 * (used_ + 1) > 7 * slots_.size()) Rebuild(2 * slots_.size(), true);
+        Insert({hash, Clamp32(rtf.size()), pass_, facts});
+        return facts;
+    }
+
+    void BeginPass() { ++pass_; }
+    void EndPass(std::size_t richTextsMet) {
+        if (used_ > 2 * richTextsMet + 1024) Rebuild(richTextsMet * 10 / 7 + 1, false);
+    }
+
+private:
+    struct Slot {
+        std::uint64_t hash = 0;
+        std::uint32_t length = 0;
+        std::uint32_t pass = 0;
+        PlainFacts facts;
+    };
+    static constexpr std::size_t kMaxEntries = 4u << 20;
+
+    void Insert(const Slot& entry) {
+        std::size_t at = entry.hash & mask_;
+        while (slots_[at].hash != 0)
+            at = (at + 1) & mask_;
+        slots_[at] = entry;
+        ++used_;
+    }
+
+    // Moves the entries into a table of at least `capacity` slots (1024 or more): all of
+    // them, or only those the current pass met.
+    void Rebuild(std::size_t capacity, bool keepAll) {
+        std::size_t size = 1024;
+        while (size < capacity)
+            size <<= 1;
+        std::vector<Slot> old(size);
+        old.swap(slots_);
+        mask_ = size - 1;
+        used_ = 0;
+        for (const Slot& slot : old)
+            if (slot.hash != 0 && (keepAll || slot.pass == pass_)) Insert(slot);
+    }
+
+    // Four lanes of eight bytes each; every step is a bijection of its lane's state and
+    // the lanes are joined by bijections too, so two texts of the same length that
+    // differ in one 8-byte block never share a hash.
+    static std::uint64_t Hash(std::string_view text) {
+        constexpr std::uint64_t kMul1 = 0x9E3779B97F4A7C15ull, kMul2 = 0xBF58476D1CE4E5B9ull;
+        auto rotl = [](std::uint64_t x, int n) { return (x << n) | (x >> (64 - n)); };
+        auto step = [&](std::uint64_t& lane, std::uint64_t block) {
+            lane ^= block * kMul1;
+            lane = rotl(lane, 31) * kMul2;
+        };
+        auto load = [](const char* p, std::size_t n) {
+            std::uint64_t block = 0;
+            std::memcpy(&block, p, n);
+            return block;
+        };
+        std::uint64_t lanes[4] = {0x243F6A8885A308D3ull ^ (text.size() * kMul1),
+                                  0x13198A2E03707344ull, 0xA4093822299F31D0ull,
+                                  0x082EFA98EC4E6C89ull};
+        const char* p = text.data();
+        std::size_t left = text.size();
+        for (; left >= 32; p += 32, left -= 32)
+            for (int k = 0; k < 4; ++k)
+                step(lanes[k], load(p + 8 * k, 8));
+        for (int k = 0; left > 0; ++k) {
+            const std::size_t n = std::min<std::size_t>(left, 8);
+            step(lanes[k], load(p, n));
+            p += n;
+            left -= n;
+        }
+        std::uint64_t h = lanes[0];
+        for (int k = 1; k < 4; ++k)
+            h = rotl(h ^ lanes[k], 27) * kMul1;
+        h ^= h >> 30;
+        h *= kMul2;
+        h ^= h >> 27;
+        h *= 0x94D049BB133111EBull;
+        return h ^ (h >> 31);
+    }
+
+    std::vector<Slot> slots_;
+    std::size_t mask_ = 0;
+    std::size_t used_ = 0;
+    std::uint32_t pass_ = 0;
+};
+
+RichTextMemo& Memo() {
+    thread_local RichTextMemo memo;
+    return memo;
+}
+
+// What the counts add up over notes; a note whose plain text is empty adds nothing.
+struct Sums {
+    std::int64_t notes = 0;  // notes with any plain text
+    std::int64_t length = 0; // characters of plain text
+    std::int64_t words = 0;  // by the method asked for, when asked for
+};
+
+// Adds up the notes of category c. Rich texts are looked up in the memo in batches, so
+// that the lookups of a batch wait for memory together.
+void SumCategory(const TessaryDocument& doc, int c, int method, bool words, RichTextMemo& memo,
+                 Sums& sums, std::size_t& richTexts) {
+    const int lane = method == kSpaceTabReturn ? 1 : 0;
+    auto add = [&](const PlainFacts& facts) {
+        if (facts.length == 0) return;
+        ++sums.notes;
+        sums.length += facts.length;
+        sums.words += facts.words[lane];
+    };
+    struct Pending {
+        std::string_view text;
+        std::uint64_t hash;
+    };
+    constexpr int kBatch = 32;
+    Pending batch[kBatch];
+    int pending = 0;
+    auto flush = [&] {
+        for (int k = 0; k < pending; ++k)
+            add(memo.Facts(batch[k].text, batch[k].hash));
+        pending = 0;
+    };
+    const int entries = static_cast<int>(doc.CategoryNotes[c].size());
+    for (int r = 1; r < entries; ++r) {
+        const Content content(doc, c, r);
+        const std::string_view text = content.view();
+        if (!IsRtf(text)) {
+            if (text.empty()) continue;
+            ++sums.notes;
+            sums.length += static_cast<std::int64_t>(text.size());
+            if (words) sums.words += CountWords(text, method);
+            continue;
+        }
+        ++richTexts;
+        if (content.copied()) { // lives only as long as `content`
+            add(memo.Facts(text));
+            continue;
+        }
+        const std::uint64_t hash = RichTextMemo::KeyOf(text);
+        memo.Prefetch(hash);
+        batch[pending++] = {text, hash};
+        if (pending == kBatch) flush();
+    }
+    flush();
+}
+
+Sums SumCategory(const TessaryDocument& doc, int c, int method, bool words) {
+    Sums sums;
+    std::size_t richTexts = 0;
+    SumCategory(doc, c, method, words, Memo(), sums, richTexts);
+    return sums;
 }
 
 bool InUseCategory(const TessaryDocument& doc, int c) {
@@ -169,11 +424,7 @@ std::string CountedNoteText(const TessaryDocument& doc, int c, int r) {
 int CategoryWordTotal(Session& session, int c) {
     const TessaryDocument& doc = session.doc;
     if (!InUseCategory(doc, c)) return 0;
-    const int method = session.settings.WordCountMethod;
-    std::int64_t total = 0;
-    const int entries = static_cast<int>(doc.CategoryNotes[c].size());
-    for (int r = 1; r < entries; ++r)
-        total += CountWords(CountedNoteText(doc, c, r), method);
+    const std::int64_t total = SumCategory(doc, c, session.settings.WordCountMethod, true).words;
     return static_cast<int>(std::min<std::int64_t>(total, std::numeric_limits<int>::max()));
 }
 
@@ -239,10 +490,7 @@ std::string HeaderCountBadge(Session& session, int c) {
         return total != 0 ? WordsBadge(total) : std::string();
     }
     case 2: {
-        std::int64_t length = 0;
-        const int entries = static_cast<int>(doc.CategoryNotes[c].size());
-        for (int r = 1; r < entries; ++r)
-            length += static_cast<std::int64_t>(CountedNoteText(doc, c, r).size());
+        const std::int64_t length = SumCategory(doc, c, kPrintersRule, false).length;
         return CharsBadge(length);
     }
     case 3: {
@@ -275,27 +523,14 @@ std::string TessaryCountCaption(Session& session) {
     const TessaryDocument& doc = session.doc;
     const int method = session.settings.WordCountMethod;
     const int last = std::min(session.LastColumn(), kMaxCategories);
-    std::int64_t total = 0;
-    for (int c = 1; c <= last; ++c) {
-        const int entries = static_cast<int>(doc.CategoryNotes[c].size());
-        for (int r = 1; r < entries; ++r) {
-            const std::string content = NoteContent(doc, c, r);
-            if (!IsRtf(content)) {
-                if (content.empty()) continue;
-                total += mode == 1   ? CountWords(content, method)
-                         : mode == 2 ? static_cast<std::int64_t>(content.size())
-                                     : 1;
-                continue;
-            }
-            // Whether a rich-text note shows any text at all is known from its first
-            // character, so counting notes need not convert the whole note.
-            const std::string plain = MakePlain(content, mode == 3 ? 1 : 0);
-            if (plain.empty()) continue;
-            total += mode == 1   ? CountWords(plain, method)
-                     : mode == 2 ? static_cast<std::int64_t>(plain.size())
-                                 : 1;
-        }
-    }
+    RichTextMemo& memo = Memo();
+    memo.BeginPass();
+    Sums sums;
+    std::size_t richTexts = 0;
+    for (int c = 1; c <= last; ++c)
+        SumCategory(doc, c, method, mode == 1, memo, sums, richTexts);
+    memo.EndPass(richTexts);
+    const std::int64_t total = mode == 1 ? sums.words : mode == 2 ? sums.length : sums.notes;
     static constexpr const char* kUnits[] = {"", " word", " char", " note"};
     std::string caption = mode == 1 ? std::string(kPlusMinus) : std::string();
     caption += FormatCount(total);

@@ -75,7 +75,9 @@ struct GoalProgress {
 GoalProgress GoalProgressBar(std::int64_t count, std::int64_t goal, int width);
 
 // The document count panel for TessaryCountFmt ("±1 word", "0 notes", " " when off).
-// Visits every note of columns 1 .. the grid's last column.
+// Visits every note of columns 1 .. the grid's last column. What the counts learn of a
+// rich text (its plain length and words) is remembered by the text's content, per
+// thread, so only the first count after a rich note changed converts it again.
 std::string TessaryCountCaption(Session& session);
 // The editor count panel for EditorCountFmt, from what the editor reports: its plain
 // text, its length as the control counts it (line breaks included) and its line count.

@@ -149,6 +149,79 @@ TEST(CountWords, SpaceTabReturn) {
     }
 }
 
+// The rule as written, one character at a time (with the end of the text guarded).
+int PrintersRuleAsWritten(std::string_view text) {
+    const std::int64_t length = static_cast<std::int64_t>(text.size());
+    auto at = [&](std::int64_t p) { return text[static_cast<std::size_t>(p - 1)]; };
+    int lines = 0;
+    std::int64_t a = 1;
+    while (a < length) {
+        std::int64_t i = a;
+        while (at(i) != '\r' && i < length)
+            ++i;
+        bool first = true;
+        while (i - a > 65) {
+            const std::int64_t k = first ? 60 : 65;
+            std::int64_t j = k;
+            while (at(a + j) != ' ' && j > 0)
+                --j;
+            ++lines;
+            a = j == 0 ? a + k + 1 : a + j + 1;
+            first = false;
+        }
+        if (i - a > 1) ++lines;
+        a = i + 1;
+        if (a <= length && at(a) == '\n') ++a;
+    }
+    return 10 * lines;
+}
+
+std::uint64_t NextRandom(std::uint64_t& state) {
+    state ^= state << 13;
+    state ^= state >> 7;
+    state ^= state << 17;
+    return state;
+}
+
+TEST(CountWords, PrintersRuleAgreesWithTheRuleAsWritten) {
+    // Long paragraphs of mostly letters with blanks and line breaks here and there.
+    const char alphabet[] = "xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx      \r\n";
+    std::uint64_t state = 0x2545F4914F6CDD1Dull;
+    for (int round = 0; round < 5000; ++round) {
+        std::string text;
+        const int length = static_cast<int>(NextRandom(state) % 400);
+        for (int i = 0; i < length; ++i)
+            text += alphabet[NextRandom(state) % (sizeof alphabet - 1)];
+        ExactText exact(text);
+        ASSERT_EQ(CountWords(exact.view(), kPrintersRule), PrintersRuleAsWritten(text)) << round;
+    }
+}
+
+TEST(CountWords, SpaceTabReturnAgreesWithACharacterByCharacterCount) {
+    // Texts of every length up to 40 from a small alphabet, so that words and separators
+    // fall on every position of the 8-character blocks the count looks at together.
+    auto reference = [](std::string_view text) {
+        int words = 0;
+        bool separated = true;
+        for (char ch : text) {
+            const bool separates = ch == ' ' || ch == '\t' || ch == '\r' || ch == '\n';
+            if (separated && !separates) ++words;
+            separated = separates;
+        }
+        return words;
+    };
+    const char alphabet[] = {' ', '\t', '\r', '\n', 'a', '\xe9', '\x80', '\xff', '\0', '\x1f'};
+    std::uint64_t state = 0x9E3779B97F4A7C15ull;
+    for (int round = 0; round < 20000; ++round) {
+        std::string text;
+        const int length = static_cast<int>(NextRandom(state) % 41);
+        for (int i = 0; i < length; ++i)
+            text += alphabet[NextRandom(state) % sizeof alphabet];
+        ExactText exact(text);
+        ASSERT_EQ(CountWords(exact.view(), kSpaceTabReturn), reference(text)) << round;
+    }
+}
+
 TEST(CountWords, SessionUsesItsMethod) {
     Fixture f;
     f.settings.WordCountMethod = kPrintersRule;
@@ -459,6 +532,53 @@ TEST(TessaryCountCaption, SingularAndGrouping) {
     f.settings.TessaryCountFmt = 1;
     EXPECT_EQ(TessaryCountCaption(f.session), "\xb1"
                                               "0 words");
+}
+
+TEST(TessaryCountCaption, EditedRichNotesAreCountedAgain) {
+    Fixture f;
+    f.Category(1, "Cat", {kRtfHelloWorld});
+    f.settings.TessaryCountFmt = 1;
+    EXPECT_EQ(TessaryCountCaption(f.session), "\xb1"
+                                              "2 words");
+    // The same length, one character different.
+    f.doc.CategoryNotes[1][1].text = "{\\rtf1\\ansi helloXworld\\par }";
+    EXPECT_EQ(TessaryCountCaption(f.session), "\xb1"
+                                              "1 word");
+    EXPECT_EQ(RefreshCategoryWordTotal(f.session, 1), 1);
+    f.doc.CategoryNotes[1][1].text = kRtfEmpty;
+    f.settings.TessaryCountFmt = 3;
+    EXPECT_EQ(TessaryCountCaption(f.session), "0 notes");
+}
+
+TEST(TessaryCountCaption, StaysRightWhileManyRichNotesChange) {
+    // Thousands of rich texts replaced by others, pass after pass, in every mode.
+    Fixture f;
+    f.session.view.GridColCount = 4;
+    for (int round = 0; round < 4; ++round) {
+        SCOPED_TRACE(round);
+        std::int64_t words = 0, chars = 0, notes = 0;
+        for (int c = 1; c <= 3; ++c) {
+            f.doc.CategoryNotes[c] = {{"Cat", 0}};
+            for (int r = 1; r <= 1500; ++r) {
+                // Texts of the same length with one word or two.
+                std::string text =
+                    "word" + std::to_string(round) + (r % 3 ? " " : "x") + std::to_string(r * c);
+                if (r % 7 == 0) text.clear();
+                // The varying text comes early, a long ignored group after it.
+                f.doc.CategoryNotes[c].push_back(
+                    {"{\\rtf1\\ansi " + text + "\\par {\\*\\generator a long tail to ignore}}", 0});
+                words += CountWords(text, kSpaceTabReturn);
+                chars += static_cast<std::int64_t>(text.size());
+                notes += text.empty() ? 0 : 1;
+            }
+        }
+        f.settings.TessaryCountFmt = 1;
+        EXPECT_EQ(TessaryCountCaption(f.session), "\xb1" + FormatCount(words) + " words");
+        f.settings.TessaryCountFmt = 2;
+        EXPECT_EQ(TessaryCountCaption(f.session), FormatCount(chars) + " chars");
+        f.settings.TessaryCountFmt = 3;
+        EXPECT_EQ(TessaryCountCaption(f.session), FormatCount(notes) + " notes");
+    }
 }
 
 TEST(EditorCountCaption, FollowsTheEditorCountMode) {
