@@ -614,20 +614,29 @@ bool WriteLinkedFile(const std::string& path, std::string_view content, int& err
 // and, on every line but the last, no trailing blanks or control characters (the reader
 // drops them). Writing what was read therefore gives the same bytes again.
 void WriteRecordText(OutputFile& out, std::string_view text) {
-    if (text.find_first_of("\r\n") == std::string_view::npos) {
-        out.Write(text);
-        return;
+    const char* const begin = text.data();
+    const char* const end = begin + text.size();
+    const char* from = begin;
+    while (from < end) {
+        // The next line break: the first LF, or a CR before it.
+        const auto* lf = static_cast<const char*>(std::memchr(from, '\n', end - from));
+        const char* limit = lf ? lf : end;
+        const auto* cr = static_cast<const char*>(std::memchr(from, '\r', limit - from));
+        const char* brk = cr ? cr : lf;
+        if (!brk) break;
+        std::string_view line(from, brk - from);
+        const bool crlf = *brk == '\r' && brk + 1 < end && brk[1] == '\n';
+        const size_t kept = TrimmedLength(line);
+        if (kept == line.size() && crlf) {
+            // Already in the reader's form: the line and its CR LF in one piece.
+            out.Write(std::string_view(from, line.size() + 2));
+        } else {
+            out.Write(line.substr(0, kept));
+            out.Write("\r\n");
+        }
+        from = brk + (crlf ? 2 : 1);
     }
-    size_t from = 0;
-    while (true) {
-        size_t brk = text.find_first_of("\r\n", from);
-        if (brk == std::string_view::npos) break;
-        std::string_view line = text.substr(from, brk - from);
-        out.Write(line.substr(0, TrimmedLength(line)));
-        out.Write("\r\n");
-        from = brk + (text[brk] == '\r' && brk + 1 < text.size() && text[brk + 1] == '\n' ? 2 : 1);
-    }
-    out.Write(text.substr(from));
+    out.Write(std::string_view(from, end - from));
 }
 
 } // namespace
