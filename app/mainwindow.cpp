@@ -6,6 +6,7 @@
 #include "model/operations.h"
 #include "model/options.h"
 #include "platform/shell.h"
+#include "storage/commands.h"
 #include "storage/config.h"
 #include "storage/exploded.h"
 #include "storage/save.h"
@@ -106,6 +107,20 @@ TJB2::TJB2(Session& session, QtUiPort& port, std::string configPath, QWidget* pa
     };
     session_.refillNavigators = [this] { RefillNavigators(); };
     session_.updateCounts = [this] { UpdateTessaryCount(); };
+    session_.showTextList = [this](const std::string& title, const StringList& lines,
+                                   bool editable) {
+        StringList copy = lines;
+        ShowTextListWindow(session_, title, copy, editable,
+                           [this](const std::string& caption, const std::string& text,
+                                  bool canEdit) { return TextListDialog(caption, text, canEdit); });
+    };
+    InstallSaveHooks(session_, [this](const WindowChanges& changes) { Apply(changes); });
+
+    // Timer1: the timed autosave counts its seconds.
+    timer1_ = new QTimer(this);
+    timer1_->setInterval(1000);
+    connect(timer1_, &QTimer::timeout, this, [this] { Apply(AutosaveTick(session_)); });
+    timer1_->start();
 
     // Auxiliary windows, created once in this order and only shown or hidden later.
     findWindow_ = new TFRWindow(this);
@@ -335,48 +350,39 @@ void TJB2::BuildMenus() {
 
     QMenu* file = bar->addMenu("&File");
     file->setObjectName("FileM");
-    file->addAction("&Open Tessary (.tyx)", this, [this] {
-        FileDialogRequest request{"Open Tessary", "Tessary Jumbleton ZUr|*.tyx", "", "*.tyx"};
-        if (auto path = port_.OpenFileDialog(request)) OpenDocument(FromUtf8(*path));
-    });
+    file->addAction("&Open Tessary (.tyx)", this,
+                    [this] { Apply(OpenTYXClick(session_, OpenSender::OpenTYX, reopenFile_)); });
     file->addAction("Open Exploded Tessary", this, [this] {
-        FileDialogRequest request{"Open Exploded Tessary", "Tessary Jumbleton ZUr Exploded|*.tye",
-                                  "", "*.tye"};
-        if (auto path = port_.OpenFileDialog(request)) OpenDocument(FromUtf8(*path));
+        Apply(OpenTYXClick(session_, OpenSender::OpenExploded, reopenFile_));
     });
     reopen_ = file->addAction("Reopen", this, [this] {
-        if (!reopenFile_.empty() && QFileInfo::exists(FromUtf8(reopenFile_)))
-            OpenDocument(FromUtf8(reopenFile_));
+        Apply(OpenTYXClick(session_, OpenSender::ReOpenTYX, reopenFile_));
     });
     reopen_->setEnabled(false);
+    file->addAction("Reopen...", this,
+                    [this] { Apply(ReopenHistoryClick(session_, ToUtf8(windowTitle()))); });
     file->addSeparator();
-    file->addAction("&Save", QKeySequence::Save, this, [this] {
-        if (!session_.doc.TYFileName.empty() && session_.doc.TYFileName.size() > 4 &&
-            OutputKindOf(session_.doc.TYFileName) == OutputKind::Tyx) {
-            SaveDocumentSafely(session_, session_.doc.TYFileName);
-            UpdateTitle();
-        } else {
-            FileDialogRequest request{"Save Tessary", "Tessary Jumbleton ZUr|*.tyx", "", "*.tyx"};
-            if (auto path = port_.SaveFileDialog(request)) {
-                if (WriteDocument(session_, *path, false, -1)) {
-                    session_.doc.TYFileName = *path;
-                    port_.Message("Saved.");
-                    UpdateTitle();
-                }
-            }
-        }
+    file->addAction("&Save", QKeySequence::Save, this,
+                    [this] { Apply(SaveTYXClick(session_, SaveSender::SaveTYX).window); });
+    file->addAction("Save &As...", this,
+                    [this] { Apply(SaveTYXAsClick(session_, SaveSender::SaveTYXAs).window); });
+    file->addAction("Save Exploded", this, [this] {
+        Apply(SaveTYXAsClick(session_, SaveSender::SaveExplodedTessary).window);
     });
-    markSaved_ = file->addAction("&Mark As Unchanged", this,
-                                 [this] { session_.doc.DocumentChanged = false; });
-    exportOutbox_ = file->addAction("&Export the Outbox");
-    unbuilt(exportOutbox_);
+    markSaved_ = file->addAction("&Mark As Unchanged", this, [this] { MarkSavedClick(session_); });
+    exportOutbox_ = file->addAction("&Export the Outbox", this, [this] {
+        Apply(SaveTYXAsClick(session_, SaveSender::ExportOutbox).window);
+    });
     file->addSeparator();
     file->addAction("&Close current tessary", this, [this] { NewTYXClick(); });
     file->addAction("&New Instance", this, &TJB2::NewInstanceClick);
     file->addSeparator();
     file->addAction("E&xit", this, &TJB2::JBExitClick);
-    connect(file, &QMenu::aboutToShow, this,
-            [this] { markSaved_->setEnabled(session_.doc.DocumentChanged); });
+    connect(file, &QMenu::aboutToShow, this, [this] {
+        const FileMenuState state = FileMClick(session_);
+        markSaved_->setEnabled(state.markSavedEnabled);
+        exportOutbox_->setEnabled(state.exportOutboxEnabled);
+    });
 
     QMenu* editorMenu = bar->addMenu("&Editor");
     unbuilt(editorMenu->addAction("(coming)"));
@@ -598,10 +604,7 @@ void TJB2::OpenAtStart(const QStringList& args) {
     for (const QString& a : args)
         list.push_back(ToUtf8(a));
     LifecycleHooks hooks = ReadHooks(session_);
-    hooks.loadSideFiles = [this](const std::string& path) {
-        session_.doc.TYFileName = path;
-        RebuildBroadcasterList(session_);
-    };
+    hooks.loadSideFiles = [this](const std::string& path) { Apply(LoadSideFiles(session_, path)); };
     const std::string opened = tessary::OpenAtStart(session_, list, reopenFile_, hooks);
     if (!reopenFile_.empty() && reopenFile_ != opened && QFileInfo::exists(FromUtf8(reopenFile_))) {
         reopen_->setText("Reopen " + FromUtf8(reopenFile_));
@@ -610,27 +613,22 @@ void TJB2::OpenAtStart(const QStringList& args) {
     DocumentReplaced();
 }
 
-void TJB2::OpenDocument(const QString& path) {
-    const std::string before = session_.doc.TYFileName;
-    LifecycleHooks hooks = ReadHooks(session_);
-    const int status = hooks.readDocument(ToUtf8(path));
-    session_.doc.DocumentChanged = false;
-    if (status != 0) {
-        port_.Message(ToUtf8(path) + " exists but couldn`t be read.");
-        LifecycleHooks none;
-        session_.doc.DocumentChanged = false;
-        CloseCurrentTessary(session_, none);
-    } else {
-        session_.doc.TYFileName = ToUtf8(path);
-        RebuildBroadcasterList(session_);
-        AddToHistory(session_.doc, session_.doc.TYFileName);
+void TJB2::Apply(const WindowChanges& changes) {
+    if (changes.documentClosed) NewTYXWindowPart();
+    if (changes.documentLoaded) DocumentReplaced();
+    if (changes.caption) setWindowTitle(FromUtf8(*changes.caption));
+    if (changes.applicationTitle)
+        QApplication::setApplicationDisplayName(FromUtf8(*changes.applicationTitle));
+    if (changes.iconTip) {
+        shownTip_ = FromUtf8(*changes.iconTip);
+        tray_->setToolTip(shownTip_);
     }
-    if (!before.empty()) {
-        reopenFile_ = before;
-        reopen_->setText("Reopen " + FromUtf8(before));
-        reopen_->setEnabled(true);
+    if (changes.gridTip) gridTipLabel_->setText(FromUtf8(*changes.gridTip));
+    if (changes.reopenFile) {
+        reopenFile_ = *changes.reopenFile;
+        reopen_->setText("Reopen " + FromUtf8(reopenFile_));
+        reopen_->setEnabled(!reopenFile_.empty());
     }
-    DocumentReplaced();
 }
 
 void TJB2::FormActivate(bool startMinimised) {
@@ -830,13 +828,7 @@ bool TJB2::FormCloseQuery() {
     hooks.saveDocumentSafely = [this](const std::string& path) {
         return SaveDocumentSafely(session_, path);
     };
-    hooks.saveCommand = [this] {
-        session_.SaveFailed = 2;
-        FileDialogRequest request{"Save Tessary", "Tessary Jumbleton ZUr|*.tyx", "", "*.tyx"};
-        if (auto path = port_.SaveFileDialog(request)) {
-            if (WriteDocument(session_, *path, false, -1)) session_.doc.TYFileName = *path;
-        }
-    };
+    hooks.saveCommand = [this] { Apply(SaveTYXClick(session_, SaveSender::Code).window); };
     const bool close = tessary::FormCloseQuery(session_, hooks);
     setWindowTitle(caption);
     return close;
@@ -867,16 +859,19 @@ void TJB2::NewInstanceClick() {
     platform::StartNewInstance();
 }
 
+void TJB2::NewTYXWindowPart() {
+    tray_->setToolTip(kProgramTitle);
+    shownTip_ = kProgramTitle;
+    editorLabel_->setText(" Editor");
+    editor_->clear();
+    editor_->document()->setModified(false);
+    DocumentReplaced();
+}
+
 bool TJB2::NewTYXClick() {
     LifecycleHooks hooks;
-    hooks.documentClosed = [this] {
-        tray_->setToolTip(kProgramTitle);
-        editorLabel_->setText(" Editor");
-        editor_->clear();
-        editor_->document()->setModified(false);
-    };
     if (!CloseCurrentTessary(session_, hooks)) return false;
-    DocumentReplaced();
+    NewTYXWindowPart();
     return true;
 }
 
@@ -1036,6 +1031,32 @@ void TJB2::ToggleFullScreen() {
     cursor.setPosition(std::min(caret, editor_->document()->characterCount() - 1));
     editor_->setTextCursor(cursor);
     editor_->setFocus();
+}
+
+} // namespace tessary
+
+namespace tessary {
+
+std::optional<std::string> TJB2::TextListDialog(const std::string& caption, const std::string& text,
+                                                bool editable) {
+    QDialog dialog(this);
+    dialog.setWindowTitle(FromUtf8(caption));
+    dialog.setWindowFlags(dialog.windowFlags() | Qt::WindowStaysOnTopHint);
+    const QRect screen =
+        this->screen() ? this->screen()->availableGeometry() : QRect(0, 0, 1024, 768);
+    const WindowSize size = TextListWindowSize(screen.width(), screen.height());
+    dialog.resize(size.width, size.height);
+    auto* layout = new QVBoxLayout(&dialog);
+    auto* edit = new QTextEdit(&dialog);
+    edit->setAcceptRichText(false);
+    edit->setLineWrapMode(QTextEdit::NoWrap);
+    edit->setReadOnly(!editable);
+    edit->setPlainText(FromUtf8(text).replace("\r\n", "\n"));
+    edit->document()->setModified(false);
+    layout->addWidget(edit);
+    dialog.exec();
+    if (!edit->document()->isModified()) return std::nullopt;
+    return ToUtf8(edit->toPlainText().replace("\n", "\r\n"));
 }
 
 } // namespace tessary

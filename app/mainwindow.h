@@ -6,6 +6,7 @@
 #include "model/session.h"
 #include "platform/hotkeys.h"
 #include "platform/trayicon.h"
+#include "storage/commands.h"
 
 #include <QElapsedTimer>
 #include <QMainWindow>
@@ -70,7 +71,8 @@ public:
     void RowResetClick();
     void GridNavToggleClick();
     void EditNavToggleClick();
-    void OpenDocument(const QString& path); // reads a document as "Open" does
+    // Shows what a file command changed in the window.
+    void Apply(const WindowChanges& changes);
 
     // The idle-time housekeeping; public so that tests can run it.
     void IdleHousekeeping();
@@ -103,6 +105,9 @@ private:
     void RefillNavigators();
     void StoreWindowSettings();
     QIcon ProgramIcon(bool unsaved) const;
+    void NewTYXWindowPart();
+    std::optional<std::string> TextListDialog(const std::string& caption, const std::string& text,
+                                              bool editable);
 
     Session& session_;
     QtUiPort& port_;
@@ -172,6 +177,7 @@ private:
     QString shownTip_;
     QElapsedTimer lastOutboxScan_;
     QTimer* idleTimer_ = nullptr;
+    QTimer* timer1_ = nullptr;
 
     int rememberedGridHeight_ = 0;
     struct FullScreenState {
