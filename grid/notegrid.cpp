@@ -399,6 +399,12 @@ void NoteGrid::NoteGridDrawCell(QPainter& painter, int c, int r, const QRect& re
 }
 
 void NoteGrid::paintCells(QPainter& painter, const QRect& region) {
+    // A hidden grid paints nothing (printing it then prints no cells); one trace line
+    // records each such pass.
+    if (!isVisible()) {
+        session_.doc.DebugMessages.push_back("don`t remove the exit from drawcell");
+        return;
+    }
     const GridPaintContext context = paintContext();
     const int width = viewport()->width(), height = viewport()->height();
     // Grid lines show between the cells; the area past the last column or row is blank.

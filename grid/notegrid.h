@@ -149,7 +149,8 @@ public:
     GridPaintContext paintContext() const;
     // Draws one cell (the grid's drawing callback).
     void NoteGridDrawCell(QPainter& painter, int c, int r, const QRect& rect, CellState state);
-    // Paints the cells that meet `region` (viewport coordinates).
+    // Paints the cells that meet `region` (viewport coordinates); nothing while the grid
+    // is hidden.
     void paintCells(QPainter& painter, const QRect& region);
 
     // The height that shows the fixed row and `rows` whole note rows, with the frame

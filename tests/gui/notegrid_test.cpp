@@ -132,6 +132,7 @@ private slots:
     void normalColours();
     void paintsOnlyTheCellsInView();
     void paintedCellsFollowFocusAndPrintMode();
+    void hiddenGridPaintsNothing();
 };
 
 void NoteGridTest::extentsFollowTheSession() {
@@ -708,6 +709,23 @@ void NoteGridTest::paintedCellsFollowFocusAndPrintMode() {
     QCOMPARE(probe(2, 6), QColor(0, 0, 255));
     f.grid->setPrintMode(false);
     QCOMPARE(probe(4, 2), QColor(0, 255, 0));
+}
+
+void NoteGridTest::hiddenGridPaintsNothing() {
+    Fixture f(11, 100);
+    f.Category(1, "Cat", 5);
+    f.ShowViewport(500, 300);
+    f.grid->hide();
+    QImage image(f.grid->viewport()->size(), QImage::Format_RGB32);
+    image.fill(Qt::green);
+    QPainter painter(&image);
+    f.grid->paintCells(painter, image.rect());
+    painter.end();
+    QCOMPARE(QColor(image.pixel(100, 30)), QColor(Qt::green));
+    QCOMPARE(f.session.doc.DebugMessages, (StringList{"don`t remove the exit from drawcell"}));
+    f.grid->show();
+    f.Paint();
+    QCOMPARE(f.session.doc.DebugMessages.size(), std::size_t(1));
 }
 
 QTEST_MAIN(NoteGridTest)
