@@ -1,5 +1,7 @@
 #include "storage/commands.h"
 
+#include "model/lifecycle.h"
+
 #include "model/operations.h"
 #include "model/options.h"
 #include "storage/exploded.h"
@@ -222,7 +224,7 @@ void OpenDocument(Session& session, const std::string& path, WindowChanges& wind
     if (status != 0)
         OpenFailed(session, path, status, window);
     else
-        RememberInHistory(session.doc, path);
+        AddToHistory(session.doc, path);
 }
 
 } // namespace
@@ -369,13 +371,6 @@ WindowChanges ReopenHistoryClick(Session& session, const std::string& caption) {
     if (offer == Offer::Saved) window.reopenFile = doc.TYFileName;
     OpenDocument(session, path, window);
     return window;
-}
-
-void RememberInHistory(TessaryDocument& doc, const std::string& path) {
-    StringList& history = doc.History;
-    history.erase(std::remove(history.begin(), history.end(), path), history.end());
-    if (history.size() >= kMaxHistory) history.resize(kMaxHistory - 1);
-    history.insert(history.begin(), path);
 }
 
 WindowChanges LoadSideFiles(Session& session, const std::string& path) {

@@ -113,8 +113,6 @@ WindowChanges ReopenHistoryClick(Session& session, const std::string& caption);
 // co-editor marks.
 WindowChanges LoadSideFiles(Session& session, const std::string& path);
 
-// Puts `path` at the front of History: newest first, never twice, at most 30.
-void RememberInHistory(TessaryDocument& doc, const std::string& path);
 constexpr std::size_t kMaxHistory = 30;
 
 // The empty, untitled document of "&Close current tessary", as far as the model goes.

@@ -1,3 +1,4 @@
+#include "model/lifecycle.h"
 #include "storage/commands.h"
 
 #include "model/operations.h"
@@ -486,7 +487,8 @@ TEST(Open, ReadsTheDocumentWithItsSideFilesBackupAndHistory) {
     EXPECT_EQ(ReadAll(path + ".bak"), ReadAll(path));
     EXPECT_EQ(f.doc.BoilerplateList, (StringList{"Dear Sir,", "Yours,"}));
     EXPECT_EQ(f.doc.KeywordList, (StringList{"Apple", "mango", "zebra"}));
-    EXPECT_EQ(f.doc.History, (StringList{path, "/a.tyx", "/b.tyx"}));
+    // A path already in the history keeps its place.
+    EXPECT_EQ(f.doc.History, (StringList{"/a.tyx", path, "/b.tyx"}));
     EXPECT_EQ(w.caption, "doc.tyx");
     EXPECT_EQ(w.applicationTitle, "doc.tyx");
     EXPECT_EQ(w.gridTip, " " + path);
@@ -679,7 +681,7 @@ TEST(ReopenHistory, ChoosesFromTheHistory) {
     EXPECT_TRUE(w.documentLoaded);
     EXPECT_EQ(f.doc.TYFileName, b);
     EXPECT_EQ(f.doc.NoteText(1, 1), "B");
-    EXPECT_EQ(f.doc.History, (StringList{b, a}));
+    EXPECT_EQ(f.doc.History, (StringList{a, b}));
 
     // Chooser cancelled: nothing happens.
     EXPECT_FALSE(ReopenHistoryClick(f.session, "caption").documentLoaded);
@@ -729,7 +731,7 @@ TEST_P(History, NewestFirstNeverTwiceAtMostThirty) {
     const auto& p = GetParam();
     TessaryDocument doc;
     doc.History = p.before;
-    RememberInHistory(doc, p.path);
+    AddToHistory(doc, p.path);
     EXPECT_EQ(doc.History, p.after);
 }
 
@@ -748,15 +750,14 @@ StringList Concat(StringList a, const StringList& b) {
 const HistoryCase kHistory[] = {
     {"Empty", {}, "/x.tyx", {"/x.tyx"}},
     {"NewGoesFirst", {"/a.tyx", "/b.tyx"}, "/x.tyx", {"/x.tyx", "/a.tyx", "/b.tyx"}},
-    {"PresentMovesToTheFront",
+    {"PresentKeepsItsPlace",
      {"/a.tyx", "/b.tyx", "/c.tyx"},
      "/b.tyx",
-     {"/b.tyx", "/a.tyx", "/c.tyx"}},
+     {"/a.tyx", "/b.tyx", "/c.tyx"}},
     {"AlreadyFirst", {"/a.tyx", "/b.tyx"}, "/a.tyx", {"/a.tyx", "/b.tyx"}},
     {"CaseMatters", {"/a.tyx"}, "/A.tyx", {"/A.tyx", "/a.tyx"}},
     {"FullDropsTheOldest", Numbered(1, 30), "/x.tyx", Concat({"/x.tyx"}, Numbered(1, 29))},
-    {"FullAndPresentKeepsAll", Numbered(1, 30), "/d/30.tyx",
-     Concat({"/d/30.tyx"}, Numbered(1, 29))},
+    {"FullAndPresentKeepsAll", Numbered(1, 30), "/d/30.tyx", Numbered(1, 30)},
     {"OverfullIsCut", Numbered(1, 35), "/x.tyx", Concat({"/x.tyx"}, Numbered(1, 29))},
 };
 
