@@ -119,6 +119,8 @@ public:
             view_ = linked_;
         }
     }
+    Content(const Content&) = delete;
+    Content& operator=(const Content&) = delete;
     std::string_view view() const { return view_; }
     bool copied() const { return view_.data() == linked_.data() && !linked_.empty(); }
 
@@ -173,7 +175,7 @@ public:
         facts.length = Clamp32(plain.size());
         facts.words[0] = Clamp32(static_cast<std::uint64_t>(PrintersRule(plain)));
         facts.words[1] = Clamp32(static_cast<std::uint64_t>(SpaceTabReturn(plain)));
-        if (used_ >= kMaxEntries) Rebuild(0, false); // forget everything
+        if (used_ >= kMaxEntries) Clear();
         if (10 * (used_ + 1) > 7 * slots_.size()) Rebuild(2 * slots_.size(), true);
         Insert({hash, Clamp32(rtf.size()), pass_, facts});
         return facts;
@@ -192,6 +194,12 @@ private:
         PlainFacts facts;
     };
     static constexpr std::size_t kMaxEntries = 4u << 20;
+
+    void Clear() {
+        slots_.clear();
+        mask_ = 0;
+        used_ = 0;
+    }
 
     void Insert(const Slot& entry) {
         std::size_t at = entry.hash & mask_;
