@@ -1,0 +1,375 @@
+#include "editor/notebinding.h"
+
+#include "model/counts.h"
+#include "model/operations.h"
+#include "model/options.h"
+#include "rtf/writer.h"
+#include "storage/output.h"
+#include "storage/write_document.h"
+#include "text/win1252.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
+#include <limits>
+#include <unistd.h>
+
+namespace tessary {
+
+namespace {
+
+void Call(const std::function<void()>& hook) {
+    if (hook) hook();
+}
+
+void Debug(Session& session, std::string line) {
+    session.doc.DebugMessages.push_back(std::move(line));
+}
+
+// The lines of a text as a text file holds them: each line (split at CR LF, CR or LF)
+// followed by CR LF; an empty text has no lines.
+std::string AsTextLines(std::string_view text) {
+    std::string out;
+    out.reserve(text.size() + 2);
+    std::size_t i = 0;
+    while (i < text.size()) {
+        std::size_t end = text.find_first_of("\r\n", i);
+        if (end == std::string_view::npos) end = text.size();
+        out.append(text.substr(i, end - i));
+        out.append("\r\n");
+        if (end < text.size() && text[end] == '\r' && end + 1 < text.size() &&
+            text[end + 1] == '\n')
+            ++end;
+        i = end + 1;
+    }
+    return out;
+}
+
+// Writes a text file; false with errno in `err` when it cannot.
+bool WriteTextFile(const std::string& path, std::string_view text, int& err) {
+    OutputFile file;
+    if (file.Open(path)) file.Write(AsTextLines(text));
+    const bool ok = file.Close(false);
+    err = file.error();
+    return ok;
+}
+
+// The whole content of a file; false when it cannot be opened or read.
+bool ReadWholeFile(const std::string& path, std::string& out) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    out.clear();
+    char buffer[65536];
+    bool ok = true;
+    while (true) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) ok = false;
+        if (n <= 0) break;
+        out.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    return ok;
+}
+
+// Whether the file can be opened for reading.
+bool CanOpen(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    ::close(fd);
+    return true;
+}
+
+bool Exists(const TessaryDocument& doc, int c, int r) {
+    return c >= 1 && c <= kMaxCategories && r >= 0 &&
+           static_cast<std::size_t>(r) < doc.CategoryNotes[c].size();
+}
+
+// Characters that plain Windows-1252 text cannot carry: those outside the code page,
+// and those without width that plain text leaves out.
+bool NeedsRichText(const std::u32string& chars) {
+    for (char32_t ch : chars) {
+        if (ch < 0x80) continue;
+        if (ch == 0x00AD || (ch >= 0x200B && ch <= 0x200F) || ch == 0xFEFF) return true;
+        if (text::UnicodeToWin1252(ch) < 0) return true;
+    }
+    return false;
+}
+
+// Whether a note already holds `content` as a store would leave it: a linked note with
+// its file loaded and written.
+bool HoldsContent(TessaryDocument& doc, int c, int r, const std::string& content) {
+    const std::string& stored = doc.CategoryNotes[c][static_cast<std::size_t>(r)].text;
+    if (!IsLinked(doc, c, r)) return stored == content;
+    const std::size_t mark = stored.find('\x01');
+    return mark != std::string::npos && !IsLinkedUnsaved(doc, c, r) &&
+           std::string_view(stored).substr(mark + 1) == content;
+}
+
+} // namespace
+
+std::string GetLinkedFileName(const TessaryDocument& doc, int c, int r) {
+    const std::string& stored = doc.NoteText(c, r);
+    return stored.substr(0, stored.find('\x01'));
+}
+
+std::string RefreshLinkedNote(Session& session, int c, int r, const std::string& fileName) {
+    TessaryDocument& doc = session.doc;
+    std::string bytes;
+    if (!Exists(doc, c, r) || !ReadWholeFile(fileName, bytes))
+        return "\"" + fileName + "\"\r\nis unreadable";
+    std::string text = AsTextLines(bytes);
+    Debug(session, "refreshed " + fileName);
+    Entry& note = doc.CategoryNotes[c][static_cast<std::size_t>(r)];
+    std::string stored = fileName + '\x01' + text;
+    if (stored != note.text) {
+        note.text = std::move(stored);
+        // The category's cached word total no longer holds.
+        if (!doc.CategoryNotes[c].empty()) doc.CategoryNotes[c][0].tag = 0;
+    }
+    LinkedTime time;
+    ReadLinkedTime(fileName, time);
+    SetLinkedTime(doc, c, r, time);
+    return text;
+}
+
+std::string GetNoteText(Session& session, int c, int r, bool plain) {
+    TessaryDocument& doc = session.doc;
+    if (!Exists(doc, c, r)) return {};
+    std::string result;
+    if (r >= 1 && IsLinked(doc, c, r)) {
+        const std::string& stored = doc.CategoryNotes[c][static_cast<std::size_t>(r)].text;
+        const std::string name = GetLinkedFileName(doc, c, r);
+        const std::size_t mark = stored.find('\x01');
+        bool refresh = mark == std::string::npos;
+        if (!refresh) {
+            // A file that cannot be opened counts as changed.
+            LinkedTime time;
+            refresh = !CanOpen(name) || !ReadLinkedTime(name, time) ||
+                      time.low != GetLinkedTimeLow(doc, c, r) ||
+                      time.high != GetLinkedTimeHigh(doc, c, r);
+        }
+        result = refresh ? RefreshLinkedNote(session, c, r, name) : stored.substr(mark + 1);
+    } else {
+        result = doc.CategoryNotes[c][static_cast<std::size_t>(r)].text;
+    }
+    if (plain) result = MakePlain(result);
+    return result;
+}
+
+void EnsureCell(Session& session, int c, int r, const BindingHooks& hooks) {
+    Debug(session, "EC:1");
+    if (c < 1 || c > kMaxCategories || r < 0 || r > kMaxRows) return;
+    TessaryDocument& doc = session.doc;
+    auto& notes = doc.CategoryNotes[c];
+    auto& options = doc.OptionLines[c];
+    while (notes.size() <= static_cast<std::size_t>(r)) {
+        const std::size_t index = notes.size();
+        notes.push_back({std::string(), 0});
+        // An option line the accessors already grew for this row belongs to it.
+        if (options.size() < index) options.resize(index);
+        if (options.size() == index) options.emplace_back(" ");
+    }
+    Debug(session, "EC:2");
+    if (notes[0].text.empty()) notes[0].text = "Untitled " + std::to_string(c);
+    Debug(session, "EC:3");
+    if (hooks.repaintColumn) hooks.repaintColumn(c);
+    Debug(session, "EC:4");
+    const int entries = static_cast<int>(notes.size());
+    if (session.view.GridRowCount < entries) {
+        Debug(session, "EC:5");
+        session.view.GridRowCount = entries;
+        Debug(session, "EC:6");
+        Call(hooks.gridRowsGrown);
+        Debug(session, "EC:7");
+    }
+    Debug(session, "EC:8");
+}
+
+std::string NoteTextForContent(const rtf::RichText& content, bool forbidFormatting) {
+    if (content.Length() == 0) return {};
+    const std::u32string chars = content.Text();
+    const bool keepAsRtf = NeedsRichText(chars);
+    const bool styled = !content.HasPlainAttributes(0, content.Length());
+    if (styled && !forbidFormatting) return rtf::WriteRtf(content);
+    if (!keepAsRtf) return content.PlainText1252();
+    if (!forbidFormatting) return rtf::WriteRtf(content);
+    // Formatting is forbidden but plain text would lose characters: the same text in the
+    // format of its first character, with everything that makes text styled taken away.
+    rtf::CharFormat format = content.CharFormatOf(0, 0).format;
+    format.size = 20;
+    format.bold = format.italic = format.underline = format.strikeOut = format.protect = false;
+    format.color = rtf::Color::Auto();
+    rtf::ParaFormat para = content.Paragraphs().front().format;
+    para.align = rtf::Align::Left;
+    return rtf::WriteRtf(rtf::RichText::FromPlainText(chars, format, para));
+}
+
+bool NoteBinding::CellExists(int c, int r) const {
+    return Exists(session_.doc, c, r);
+}
+
+std::string NoteBinding::CaptionOf(Cell source, bool ownCell) {
+    TessaryDocument& doc = session_.doc;
+    const int c = source.category, r = source.row;
+    const bool inUse = doc.InUse(c);
+    std::string name = inUse ? DisplayLine(doc.Name(c), 256, true, false) : std::string();
+    if (ownCell && name.empty()) name = "(unnamed)";
+    std::string caption = " " + name + ":" + std::to_string(r);
+    if (r >= 1 && CellExists(c, r) && IsLinked(doc, c, r))
+        caption += " -- " + GetLinkedFileName(doc, c, r);
+    return caption;
+}
+
+void NoteBinding::SelectNote(bool load) {
+    TessaryDocument& doc = session_.doc;
+    ViewState& view = session_.view;
+    if (view.BroadcasterListChanged) RebuildBroadcasterList(session_);
+    view.EditorCell = {view.CurrentCol, view.CurrentRow};
+    Cell source = view.EditorCell;
+    bool own = true;
+    if (source.row >= 1 && CellExists(source.category, source.row)) {
+        const std::string id = GetReceiverId(doc, source.category, source.row);
+        if (!id.empty())
+            for (const Entry& e : doc.BroadcasterList)
+                if (e.text == id) {
+                    const Cell b{CellCategory(e.tag), CellRow(e.tag)};
+                    if (CellExists(b.category, b.row)) {
+                        source = b;
+                        own = false;
+                    }
+                    break;
+                }
+    }
+    EditorSource = source;
+    EditorNoteText = GetNoteText(session_, source.category, source.row);
+    EditorCaption = CaptionOf(source, own);
+    if (!load) EditorLoadPending = true;
+}
+
+void NoteBinding::Write(int c, int r, std::string_view text) {
+    TessaryDocument& doc = session_.doc;
+    if (!CellExists(c, r)) return;
+    if (IsPadNote(doc, c, r)) {
+        while (IsPadNote(doc, c, r))
+            ClearPadNote(doc, c, r);
+        Call(hooks.padNoteDetached);
+    }
+    std::string& stored = doc.CategoryNotes[c][static_cast<std::size_t>(r)].text;
+    if (r == 0 || !IsLinked(doc, c, r)) {
+        stored.assign(text);
+        return;
+    }
+    const std::string name = GetLinkedFileName(doc, c, r);
+    int err = 0;
+    if (WriteTextFile(name, text, err)) {
+        while (IsLinkedUnsaved(doc, c, r))
+            ClearLinkedUnsaved(doc, c, r);
+    } else {
+        SetLinkedUnsaved(doc, c, r);
+        LinkedWriteProblem = "\"" + name + "\"\r\n" + ErrnoText(err);
+    }
+    stored = name + '\x01' + std::string(text);
+}
+
+void NoteBinding::AdjustCategoryTotal(int c, int r, const std::string& oldPlain) {
+    Entry& name = session_.doc.CategoryNotes[c][0];
+    if (name.tag == 0) return; // not computed: whoever shows it computes it
+    const std::int64_t before = CountWords(session_, oldPlain);
+    const std::int64_t after = CountWords(session_, CountedNoteText(session_.doc, c, r));
+    constexpr std::int64_t kMax = std::numeric_limits<int>::max();
+    // A total that reached the limit no longer tells the true sum.
+    const std::int64_t total = name.tag >= kMax ? 0 : name.tag - before + after;
+    name.tag = static_cast<std::int32_t>(std::clamp<std::int64_t>(total, 0, kMax));
+}
+
+void NoteBinding::WriteAndAccount(int c, int r, std::string_view text) {
+    TessaryDocument& doc = session_.doc;
+    const bool cached = doc.CategoryNotes[c][0].tag != 0;
+    const std::string oldPlain = cached ? CountedNoteText(doc, c, r) : std::string();
+    Write(c, r, text);
+    if (cached) AdjustCategoryTotal(c, r, oldPlain);
+    EnsureOptionLine(doc, c, doc.RowCount(c));
+    if (hooks.repaintCell) {
+        hooks.repaintCell(c, r);
+        hooks.repaintCell(c, 0);
+    }
+}
+
+Cell NoteBinding::Store(Cell target, const std::string& newText) {
+    TessaryDocument& doc = session_.doc;
+    ViewState& view = session_.view;
+    const int tc = target.category, tr = target.row;
+    view.AutosaveTimerEnabled = false;
+    if (view.BroadcasterListChanged) RebuildBroadcasterList(session_);
+    EnsureCell(session_, tc, tr, hooks);
+    if (!CellExists(tc, tr)) return target;
+
+    const bool notesInCategoryShown = view.EditorChooserIndex == kEditorBoxNotesInCategory;
+    Cell written = target;
+    bool viaBroadcaster = false;
+    const std::string receiverId = tr >= 1 ? GetReceiverId(doc, tc, tr) : std::string();
+    if (!receiverId.empty())
+        for (const Entry& e : doc.BroadcasterList)
+            if (e.text == receiverId) {
+                const Cell b{CellCategory(e.tag), CellRow(e.tag)};
+                if (b.row >= 1 && CellExists(b.category, b.row)) {
+                    written = b;
+                    viaBroadcaster = true;
+                }
+                break;
+            }
+
+    if (viaBroadcaster) {
+        if (GetNoteText(session_, written.category, written.row) != newText) {
+            WriteAndAccount(written.category, written.row, newText);
+            if (notesInCategoryShown) Call(hooks.refillEditorBox);
+            // The receiving category shows the broadcaster's text.
+            if (tc != written.category) doc.CategoryNotes[tc][0].tag = 0;
+        }
+    } else if (GetNoteText(session_, tc, tr) != newText) {
+        WriteAndAccount(tc, tr, newText);
+        if (notesInCategoryShown) Call(hooks.refillEditorBox);
+        const std::string syncId = tr >= 1 ? GetSyncId(doc, tc, tr) : std::string();
+        if (!syncId.empty()) {
+            // Every member of the group gets the same content; a linked member writes its
+            // own file rather than taking over the stored file name.
+            const std::string content = NoteContent(doc, tc, tr);
+            for (int c = std::min(session_.LastColumn(), kMaxCategories); c >= 1; --c)
+                for (int r = doc.RowCount(c); r >= 1; --r) {
+                    if ((c == tc && r == tr) || GetSyncId(doc, c, r) != syncId) continue;
+                    if (!HoldsContent(doc, c, r, content)) WriteAndAccount(c, r, content);
+                }
+        }
+    }
+
+    Call(session_.updateCounts);
+    MarkDocumentChanged(session_);
+    if (hooks.repaintCell) hooks.repaintCell(tc, 0);
+    return written;
+}
+
+NotePreview MakeNotePreview(Session& session, int c, int r, std::string_view documentTitle) {
+    TessaryDocument& doc = session.doc;
+    NotePreview p;
+    if (!Exists(doc, c, r)) {
+        p.tip = " " + std::string(documentTitle);
+        p.tipBold = true;
+        return p;
+    }
+    p.inDocument = true;
+    if (r >= 1 && IsLinked(doc, c, r)) p.text = "[" + GetLinkedFileName(doc, c, r) + "] ";
+    p.text += GetNoteText(session, c, r, true);
+    const std::string name = DisplayLine(doc.Name(c), 256, true, false);
+    p.caption = " " + name + ":" + std::to_string(r);
+    if (r == 0) {
+        p.tip = " " + name;
+        p.tipBold = true;
+    } else {
+        const std::string shown = DisplayLine(p.text, 256, true, false);
+        p.tip = session.settings.ShowCatsInGridBox ? " " + shown : " " + name + ":" + shown;
+    }
+    return p;
+}
+
+} // namespace tessary

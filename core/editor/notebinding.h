@@ -1,0 +1,123 @@
+// Moving note text between the document and an editor, without any window: what a
+// store writes (rich text or plain), where it goes (a receiver writes into its
+// broadcaster, a SynchroNote copies its text to its group, a linked note writes through
+// to its file), and how a linked note is read back from its file.
+#pragma once
+
+#include "model/session.h"
+#include "rtf/richtext.h"
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace tessary {
+
+// What the windows do when the binding changed the document. Each may be empty.
+struct BindingHooks {
+    // Repaints one grid cell; row 0 is the category's header.
+    std::function<void(int c, int r)> repaintCell;
+    // Repaints a whole grid column.
+    std::function<void(int c)> repaintColumn;
+    // The grid's row count rose (session.view.GridRowCount): recompute the row layout.
+    std::function<void()> gridRowsGrown;
+    // Rebuilds the editor navigator's list.
+    std::function<void()> refillEditorBox;
+    // The tray scratchpad's pad note was overwritten and lost its mark: its status line
+    // shows "Rewrite Save will create a new note." in red.
+    std::function<void()> padNoteDetached;
+};
+
+// The editor navigator's "Notes in this category" page.
+constexpr int kEditorBoxNotesInCategory = 5;
+
+// A linked note's file name: its stored string up to the first code 1 (all of it when
+// there is none).
+std::string GetLinkedFileName(const TessaryDocument& doc, int c, int r);
+
+// Re-reads a linked note's file: its lines, each followed by CR LF. Stores file name,
+// code 1 and that text as the note and records the file's time in "[Linked]". A file
+// that cannot be read leaves the note as it is and gives "\"<name>\"\r\nis unreadable".
+std::string RefreshLinkedNote(Session& session, int c, int r, const std::string& fileName);
+
+// The text of a note (empty for a cell that does not exist). A linked note gives its
+// file's text, re-read first when the file changed since it was last read. With `plain`
+// the result is the plain text.
+std::string GetNoteText(Session& session, int c, int r, bool plain = false);
+
+// Makes sure category c has a note at row r: appends empty notes (with option lines of
+// one blank), names a nameless category "Untitled <c>", raises the grid's row count.
+// Adds the trace lines "EC:1" ... "EC:8" to the debug messages.
+void EnsureCell(Session& session, int c, int r, const BindingHooks& hooks = {});
+
+// The text a store writes for an editor's content. Styled content (see
+// RichText::HasPlainAttributes) is written as RTF unless formatting is forbidden; plain
+// content as its plain text with CR LF line breaks; empty content as the empty text.
+// Content that holds a character Windows-1252 cannot hold is always written as RTF, which
+// keeps it as \uN: with formatting forbidden, as RTF of the plain text in one format.
+std::string NoteTextForContent(const rtf::RichText& content, bool forbidFormatting);
+
+// The state of the editor binding that the main window keeps, and the store itself.
+class NoteBinding {
+public:
+    explicit NoteBinding(Session& session) : session_(session) {}
+
+    Session& session() { return session_; }
+    BindingHooks hooks;
+
+    // The note text as last loaded into the main editor and into the co-editor.
+    std::string EditorNoteText;
+    std::string CoEditorNoteText;
+    // The cell whose text the editor shows: EditorCell, or the broadcaster it receives.
+    Cell EditorSource{1, 1};
+    // The label above the editor (Windows-1252).
+    std::string EditorCaption;
+    // A cell became current without loading the editor.
+    bool EditorLoadPending = false;
+    // The last failed write-through of a linked note, shown once and then emptied.
+    std::string LinkedWriteProblem;
+
+    // Binds the editor to the grid's current cell: EditorCell, EditorNoteText (a
+    // receiver shows its broadcaster's text) and EditorCaption. Loading the control is
+    // up to the caller; with `load` false EditorLoadPending is set.
+    void SelectNote(bool load);
+
+    // Stores a text taken from an editor into `target`: makes sure the cell exists,
+    // writes into the broadcaster when the target receives one, else into the target and
+    // its SynchroNote group; then updates the counts and marks the document changed,
+    // also when nothing had to be written. Returns the cell that was written or would
+    // have been (the broadcaster for a receiver).
+    Cell Store(Cell target, const std::string& newText);
+
+    // The write rule for one cell: a pad note loses its mark, a linked note writes its
+    // file (setting "[LinkedUnsaved]" and LinkedWriteProblem when that fails) and keeps
+    // its file name in front of the text.
+    void Write(int c, int r, std::string_view text);
+
+    // The caption of a cell as the label above the editor shows it.
+    std::string CaptionOf(Cell source, bool ownCell);
+
+private:
+    // Adjusts the category's cached word total for a note whose plain text changed
+    // from `oldPlain` to the note's current text; a total not computed yet stays so.
+    void AdjustCategoryTotal(int c, int r, const std::string& oldPlain);
+    // Writes into a cell with the word total, option lines and display kept in step.
+    void WriteAndAccount(int c, int r, std::string_view text);
+    bool CellExists(int c, int r) const;
+
+    Session& session_;
+};
+
+// What the note preview shows for the cell under the pointer or just chosen (all
+// Windows-1252). Labels show text as it is: ampersands are not doubled.
+struct NotePreview {
+    bool inDocument = false; // c >= 1 and r within the category
+    std::string caption;     // of the preview window: " <category>:<row>"
+    std::string text;        // "[<file>] " for a linked note, then the plain text
+    std::string tip;         // the grid tip label, before it is shortened to fit
+    bool tipBold = false;    // a header (row 0) or a cell outside the document
+};
+// `documentTitle` is the main window's title, shown for a cell outside the document.
+NotePreview MakeNotePreview(Session& session, int c, int r, std::string_view documentTitle);
+
+} // namespace tessary
