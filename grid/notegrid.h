@@ -68,6 +68,7 @@ public:
 
     // How the current cell came to move.
     enum class MoveReason { Program, Keyboard, Mouse };
+    Q_ENUM(MoveReason)
 
     explicit NoteGrid(Session& session, QWidget* parent = nullptr);
     ~NoteGrid() override;

@@ -20,8 +20,6 @@
 
 using namespace tessary;
 
-Q_DECLARE_METATYPE(tessary::NoteGrid::MoveReason)
-
 namespace {
 
 struct Fixture {
