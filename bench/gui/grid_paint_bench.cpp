@@ -20,7 +20,7 @@
 //   filled  1400 wide, rows 19 pixels, columns near 340, 25 rows high: both documents
 //           fill every cell (4 x 25), so the two differ only in their size;
 //   framed  the same with rows 76 pixels, 10 rows high (4 x 10 cells).
-// Run with QT_QPA_PLATFORM=offscreen.
+// Runs on the offscreen platform unless QT_QPA_PLATFORM says otherwise.
 #include "grid/notegrid.h"
 #include "model/options.h"
 #include "storage/tyx.h"
@@ -168,6 +168,7 @@ struct Bench {
 } // namespace
 
 int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const int frames = argc > 1 ? std::max(5, std::atoi(argv[1])) : 200;
     const std::string largePath = argc > 2 ? argv[2] : "/tmp/tessary-synthetic.tyx";
