@@ -3,6 +3,7 @@
 #include "app/qtuiport.h"
 #include "model/counts.h"
 #include "storage/config.h"
+#include "text/win1252.h"
 
 #include <QApplication>
 #include <QLocale>
@@ -14,7 +15,8 @@ int main(int argc, char** argv) {
     QApplication::setApplicationDisplayName(tessary::kProgramTitle);
     QApplication::setQuitOnLastWindowClosed(false);
 
-    tessary::SetCountGroupSeparator(QLocale().groupSeparator().toStdString());
+    tessary::SetCountGroupSeparator(
+        tessary::text::Utf8ToWin1252(QLocale().groupSeparator().toStdString()));
     tessary::QtUiPort port;
     tessary::Session session(port);
     // TESSARY_CONFIG names another configuration file (tests, several profiles).

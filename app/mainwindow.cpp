@@ -1,6 +1,10 @@
 #include "app/mainwindow.h"
 
 #include "app/widgets.h"
+#include "grid/colorcommands.h"
+#include "grid/notegrid.h"
+#include "grid/rowbuttons.h"
+#include "grid/setwidthdialog.h"
 #include "model/counts.h"
 #include "model/lifecycle.h"
 #include "model/operations.h"
@@ -70,6 +74,26 @@ public:
         auto* layout = new QVBoxLayout(this);
         layout->setContentsMargins(0, 0, 0, 0);
     }
+    NoteGrid* grid = nullptr;
+
+protected:
+    // Whole columns fill the pane whenever its width changes.
+    void resizeEvent(QResizeEvent* event) override {
+        QWidget::resizeEvent(event);
+        if (grid && width() != lastWidth_) {
+            lastWidth_ = width();
+            // After the layout has given the grid its new size.
+            QTimer::singleShot(0, grid, [g = grid] {
+                g->setUpdatesEnabled(false);
+                g->FitColumnWidths();
+                g->setUpdatesEnabled(true);
+                g->update();
+            });
+        }
+    }
+
+private:
+    int lastWidth_ = -1;
 };
 
 TJB2::TJB2(Session& session, QtUiPort& port, std::string configPath, QWidget* parent)
@@ -102,9 +126,7 @@ TJB2::TJB2(Session& session, QtUiPort& port, std::string configPath, QWidget* pa
         }
     });
 
-    session_.repaintGrid = [this] {
-        if (noteGridPanel_) noteGridPanel_->update();
-    };
+    session_.repaintGrid = [this] { noteGrid_->syncFromSession(); };
     session_.refillNavigators = [this] { RefillNavigators(); };
     session_.updateCounts = [this] { UpdateTessaryCount(); };
     session_.showTextList = [this](const std::string& title, const StringList& lines,
@@ -130,6 +152,7 @@ TJB2::TJB2(Session& session, QtUiPort& port, std::string configPath, QWidget* pa
     trayPad_ = new TTrayScratchPad(this);
     coEditor_ = new TCoEditor(this);
     edColors_ = new TEdColors(this);
+    scw_ = new TSCW(*noteGrid_, this);
 
     // Idle housekeeping: when the event queue runs empty, at most every 100 ms.
     idleTimer_ = new QTimer(this);
@@ -196,6 +219,12 @@ void TJB2::BuildWidgets() {
     gridRow->setSpacing(0);
     noteGridPanel_ = new NoteGridHost(gridHost_);
     noteGridPanel_->setObjectName("NoteGridPanel");
+    noteGrid_ = new NoteGrid(session_, noteGridPanel_);
+    noteGrid_->setObjectName("NoteGrid");
+    noteGridPanel_->layout()->addWidget(noteGrid_);
+    noteGridPanel_->grid = noteGrid_;
+    connect(noteGrid_, &NoteGrid::currentCellChanged, this,
+            [this](int c, int r, NoteGrid::MoveReason) { CurrentCellChanged(c, r); });
     auto* handle1 = new NavHandle(gridHost_);
     bevel1_ = handle1;
     bevel1_->setObjectName("Bevel1");
@@ -301,6 +330,7 @@ void TJB2::BuildWidgets() {
     bevel2_->setObjectName("Bevel2");
     editor_ = new QTextEdit(editHost_);
     editor_->setObjectName("Editor");
+    editor_->setReadOnly(true);
     editRow->addWidget(maskLeft_);
     editRow->addWidget(editorNavHost_);
     editRow->addWidget(bevel2_);
@@ -391,6 +421,16 @@ void TJB2::BuildMenus() {
     noteMenu_->addAction("&Set Word Count Goal", this, [this] {
         if (SetNoteWordGoal(session_)) session_.repaintGrid();
     });
+    QMenu* color = noteMenu_->addMenu("&Color");
+    color->addAction("&Background", this, [this] {
+        DialogColorChooser chooser;
+        SetBackgroundColorClick(*noteGrid_, ColorItem::Background, chooser);
+    });
+    color->addAction("&Text", this, [this] {
+        DialogColorChooser chooser;
+        SetBackgroundColorClick(*noteGrid_, ColorItem::Text, chooser);
+    });
+    color->addAction("&Normal", this, [this] { NormalColorsClick(*noteGrid_); });
     categoryMenu_ = bar->addMenu("&Category");
     categoryMenu_->setObjectName("Category");
     categoryMenu_->addAction("Set Word Count Goal", this, [this] {
@@ -564,8 +604,10 @@ void TJB2::ApplySettings() {
     font.setStrikeOut(s.EditorFontStyle.StrikeOut);
     editor_->setFont(font);
     scratchpad_->setFont(font);
-    rowShrink_->setEnabled(s.RowHeightFactor > 1);
-    rowGrow_->setEnabled(s.RowHeightFactor < 16);
+    const RowButtons rows = RowButtonsFor(s.RowHeightFactor);
+    rowShrink_->setEnabled(rows.shrinkEnabled);
+    rowGrow_->setEnabled(rows.growEnabled);
+    noteGrid_->ApplyRowHeights(rows.factor, 1 << 20);
 }
 
 void TJB2::RegisterHotKeys() {
@@ -646,9 +688,19 @@ void TJB2::DocumentReplaced() {
     UpdateTitle();
     UpdateTessaryCount();
     RefillNavigators();
-    editor_->setPlainText(FromDoc(MakePlain(session_.doc.NoteText(1, 1))));
+    noteGrid_->documentReplaced();
+    noteGrid_->FitRowHeaderWidth();
+    noteGrid_->FitColumnWidths();
+    CurrentCellChanged(session_.view.CurrentCol, session_.view.CurrentRow);
+}
+
+void TJB2::CurrentCellChanged(int c, int r) {
+    // Until the editor is bound to notes it shows the current note, read-only.
+    session_.view.EditorCell = {c, r};
+    editor_->setPlainText(FromDoc(MakePlain(NoteContent(session_.doc, c, r))));
     editor_->document()->setModified(false);
-    session_.repaintGrid();
+    editorLabel_->setText(
+        " " + FromDoc(DisplayLine(MakePlain(session_.doc.NoteText(c, r), 256), 64, true, false)));
 }
 
 void TJB2::UpdateTitle() {
@@ -770,7 +822,7 @@ void TJB2::IdleHousekeeping() {
         }
         if (any != outboxNotEmpty_) {
             outboxNotEmpty_ = any;
-            session_.repaintGrid();
+            noteGrid_->setOutboxNotEmpty(any);
         }
     }
     // The icon follows the document's state.
@@ -900,13 +952,12 @@ void TJB2::SetGridHostHeight(int h) {
 }
 
 void TJB2::FitGridHostHeight() {
-    // Trim the grid pane to whole rows.
-    const int rowHeight = kDefaultRowHeight * std::max(1, session_.settings.RowHeightFactor) + 1;
-    const int header = kDefaultRowHeight + 1;
-    const int available = gridHost_->height() - header - 4;
-    if (available <= 0 || !editHost_->isVisible()) return;
-    const int rows = std::max(1, available / rowHeight);
-    const int h = header + rows * rowHeight + 4;
+    // Trim the grid pane so that no partial row shows.
+    if (!editHost_->isVisible() || !gridHost_->isVisible()) return;
+    int rows = 1;
+    while (noteGrid_->heightForRows(rows + 1) <= gridHost_->height())
+        ++rows;
+    const int h = noteGrid_->heightForRows(rows);
     if (h < statusBarN_->y() - 3 * statusBarN_->height()) SetGridHostHeight(h + 1);
 }
 
@@ -932,7 +983,7 @@ void TJB2::TweakGridClick() {
     gridHost_->setMaximumHeight(QWIDGETSIZE_MAX);
     gridHost_->show();
     static_cast<QVBoxLayout*>(centralWidget()->layout())->setStretchFactor(gridHost_, 1);
-    noteGridPanel_->setFocus();
+    noteGrid_->setFocus();
     session_.settings.GEView = 1;
 }
 
@@ -959,7 +1010,7 @@ void TJB2::NormalProportionClick() {
     if (editorWasVisible)
         editor_->setFocus();
     else
-        noteGridPanel_->setFocus();
+        noteGrid_->setFocus();
     session_.settings.GEView = 3;
     if (rememberedGridHeight_ != 0) SetGridHostHeight(rememberedGridHeight_);
 }
@@ -972,33 +1023,28 @@ void TJB2::EditNavToggleClick() {
     editorNavHost_->setVisible(!editorNavHost_->isVisible());
 }
 
-void TJB2::RowShrinkClick() {
-    int& factor = session_.settings.RowHeightFactor;
-    const int old = factor;
-    factor = std::max(1, factor / 4);
-    if (old < 8) factor = 1;
-    rowGrow_->setEnabled(true);
-    rowShrink_->setEnabled(factor > 1);
+void TJB2::ApplyRowButtons(const RowButtons& buttons) {
+    session_.settings.RowHeightFactor = buttons.factor;
+    rowShrink_->setEnabled(buttons.shrinkEnabled);
+    rowGrow_->setEnabled(buttons.growEnabled);
+    // Rows taller than both panes together go back to the normal height.
+    if (!noteGrid_->ApplyRowHeights(buttons.factor, gridHost_->height() + editHost_->height())) {
+        RowResetClick();
+        return;
+    }
     FitGridHostHeight();
-    session_.repaintGrid();
+}
+
+void TJB2::RowShrinkClick() {
+    ApplyRowButtons(RowShrink(RowButtonsFor(session_.settings.RowHeightFactor)));
 }
 
 void TJB2::RowGrowClick() {
-    int& factor = session_.settings.RowHeightFactor;
-    factor *= 4;
-    if (factor > 15) factor = 16;
-    rowShrink_->setEnabled(true);
-    rowGrow_->setEnabled(factor < 16);
-    FitGridHostHeight();
-    session_.repaintGrid();
+    ApplyRowButtons(RowGrow(RowButtonsFor(session_.settings.RowHeightFactor)));
 }
 
 void TJB2::RowResetClick() {
-    session_.settings.RowHeightFactor = 1;
-    rowShrink_->setEnabled(false);
-    rowGrow_->setEnabled(true);
-    FitGridHostHeight();
-    session_.repaintGrid();
+    ApplyRowButtons(RowReset(RowButtonsFor(session_.settings.RowHeightFactor)));
 }
 
 void TJB2::ToggleFullScreen() {

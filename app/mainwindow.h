@@ -26,6 +26,9 @@ class QTimer;
 namespace tessary {
 
 class NoteGridHost;
+class NoteGrid;
+class TSCW;
+struct RowButtons;
 class SplitterBar;
 class ClickLabel;
 class TFRWindow;
@@ -106,6 +109,8 @@ private:
     void StoreWindowSettings();
     QIcon ProgramIcon(bool unsaved) const;
     void NewTYXWindowPart();
+    void CurrentCellChanged(int c, int r);
+    void ApplyRowButtons(const RowButtons& buttons);
     std::optional<std::string> TextListDialog(const std::string& caption, const std::string& text,
                                               bool editable);
 
@@ -122,6 +127,7 @@ private:
     QToolButton* rowGrow_ = nullptr;
     QWidget* gridHost_ = nullptr;
     NoteGridHost* noteGridPanel_ = nullptr;
+    NoteGrid* noteGrid_ = nullptr;
     QFrame* bevel1_ = nullptr; // the grid navigator's handle
     QWidget* gridNavHost_ = nullptr;
     QComboBox* gridChooser_ = nullptr;
@@ -161,6 +167,7 @@ private:
     QPointer<TTrayScratchPad> trayPad_;
     QPointer<TCoEditor> coEditor_;
     QPointer<TEdColors> edColors_;
+    QPointer<TSCW> scw_;
 
     platform::TrayIcon* tray_ = nullptr;
     platform::GlobalHotKeys* hotKeys_ = nullptr;

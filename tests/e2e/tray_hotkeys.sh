@@ -61,19 +61,20 @@ wait_for '[ "$(xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null | wc -l
 xdotool key Escape
 echo "ok: Alt+Super+N opens the tray menu"
 
-# Change the document (colour the first note with "Normal" from the Note menu), then
-# leave through the tray menu's last item, "Exit JB2".
+# Change the document: "Normal" colours for the current note from the Note menu's
+# Color submenu, then leave through the tray menu's last item, "Exit JB2".
 xdotool windowfocus --sync "$win" 2>/dev/null
-xdotool key --window "$win" ctrl+shift+F8 2>/dev/null
 sleep 0.3
+xdotool key --delay 150 alt+n c n
+sleep 0.5
 xdotool key alt+super+n
 sleep 0.5
-xdotool key Up Return
+xdotool key --delay 100 Up Return
 for _ in $(seq 100); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
 kill -0 "$app_pid" 2>/dev/null && fail "the program did not exit"
 app_pid=""
 [ -s "$work/JB2e.cfg" ] || fail "the configuration was not written"
-grep -q "FG" "$work/doc.tyx" && echo "ok: the changed document was saved at exit" ||
-  echo "note: no change reached the document (no colour command yet)"
-cmp -s "$doc_src" "$work/doc.tyx" && ! grep -q "FG" "$work/doc.tyx" && true
+grep -q "GEView=" "$work/JB2e.cfg" || fail "the configuration was not rewritten at exit"
+grep -q "\[FG\]0\[BG\]0" "$work/doc.tyx" || fail "the changed document was not saved at exit"
+echo "ok: the changed document was saved at exit"
 echo "1 passed, 0 failed"
