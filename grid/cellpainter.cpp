@@ -281,7 +281,7 @@ CellLayout LayoutCell(Session& session, PaintCache& cache, const GridPaintContex
                 cell.broken = true;
         }
         if (!cell.broken) {
-            info = &cache.MutableNote(session, MakeCellRef(c, r), source, cell.goal);
+            info = &cache.Note(session, MakeCellRef(c, r), source, cell.goal);
             text = info->display;
             cell.styled = info->styled;
             cell.count = note ? info->words : 0;

@@ -69,13 +69,7 @@ QString DisplayText(std::string_view plain, int limit, bool* cut) {
 PaintCache::PaintCache(std::size_t maxEntries, std::size_t maxBytes)
     : maxEntries_(std::max<std::size_t>(maxEntries, 1)), maxBytes_(maxBytes) {}
 
-const NoteInfo& PaintCache::Note(Session& session, CellRef shown, CellRef source,
-                                 std::int32_t goal) {
-    return MutableNote(session, shown, source, goal);
-}
-
-NoteInfo& PaintCache::MutableNote(Session& session, CellRef shown, CellRef source,
-                                  std::int32_t goal) {
+NoteInfo& PaintCache::Note(Session& session, CellRef shown, CellRef source, std::int32_t goal) {
     const int sc = CellCategory(source), sr = CellRow(source);
     const std::string& raw = session.doc.NoteText(sc, sr);
     Key key;

@@ -70,8 +70,7 @@ public:
 
     // The facts of the text shown at cell `shown`, taken from cell `source` (the same
     // cell, or a receiver's broadcaster); `goal` is the shown cell's word goal.
-    const NoteInfo& Note(Session& session, CellRef shown, CellRef source, std::int32_t goal);
-    NoteInfo& MutableNote(Session& session, CellRef shown, CellRef source, std::int32_t goal);
+    NoteInfo& Note(Session& session, CellRef shown, CellRef source, std::int32_t goal);
 
     // The header badge of category c (HeaderCountBadge), computed once per change.
     const std::string& HeaderBadge(Session& session, int c);

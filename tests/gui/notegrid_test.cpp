@@ -457,18 +457,17 @@ void NoteGridTest::fitRowHeaderWidth() {
     const QFontMetrics metrics(f.grid->font());
     f.grid->FitRowHeaderWidth();
     QCOMPARE(f.grid->colWidth(0), metrics.horizontalAdvance("995") + 8);
-    f.session.doc.RowLabels = {"Chapter one", "x"};
+    f.session.doc.RowLabels.assign(994, "x");
+    f.session.doc.RowLabels.push_back("Chapter one");
     f.grid->FitRowHeaderWidth();
-    QCOMPARE(f.grid->colWidth(0),
+    const int width = f.grid->colWidth(0);
+    QCOMPARE(width,
              metrics.horizontalAdvance("Chapter one:") + metrics.horizontalAdvance("995") + 8);
-    // Every label fits its row header: "label:row" on one line.
-    f.ShowViewport(800, 300);
-    QImage image = f.Paint();
-    Q_UNUSED(image);
-    QCOMPARE(LayoutCell(f.session, f.grid->paintCache(), f.grid->paintContext(), 0, 1,
-                        f.grid->cellRect(0, 1), {})
-                 .overflow,
-             false);
+    // The widest label shows whole with its row number: "Chapter one:995" on one line.
+    const CellLayout last = LayoutCell(f.session, f.grid->paintCache(), f.grid->paintContext(), 0,
+                                       995, QRect(0, 0, width, 19), {});
+    QCOMPARE(last.text, QString("Chapter one:995"));
+    QVERIFY(!last.overflow);
     // Never wider than a category column.
     f.grid->setColWidth(1, 40);
     f.grid->FitRowHeaderWidth();
