@@ -58,11 +58,6 @@ QPolygon Closed(std::initializer_list<QPoint> points) {
     return polygon;
 }
 
-QPolygon BoxOutline(const QRect& box) {
-    const int l = box.x(), t = box.y(), r = RightOf(box), b = BottomOf(box);
-    return Closed({{l, t}, {r, t}, {r, b}, {l, b}, {l, t}});
-}
-
 bool HasInk(const QString& text, qsizetype from) {
     for (qsizetype i = from; i < text.size(); ++i)
         if (!text.at(i).isSpace() && text.at(i) != QChar(0)) return true;
@@ -359,7 +354,6 @@ CellLayout LayoutCell(Session& session, PaintCache& cache, const GridPaintContex
         const int left = right - w - 3, boxRight = right - 3;
         const int top = rect.y() + 2, boxBottom = rect.y() + 2 + h;
         b.box = Bounds(left, top, boxRight, boxBottom);
-        b.outline = BoxOutline(b.box);
         b.textRect = Bounds(left - 2, top + 1, boxRight, boxBottom - 2);
         cell.countBadge = std::move(b);
     }
@@ -376,7 +370,6 @@ CellLayout LayoutCell(Session& session, PaintCache& cache, const GridPaintContex
         const int left = rect.x() + 2, boxRight = left + w;
         const int boxBottom = bottom - 3, top = boxBottom - h;
         b.box = Bounds(left, top, boxRight, boxBottom);
-        b.outline = BoxOutline(b.box);
         b.textRect = Bounds(left, top + 1, boxRight, boxBottom);
         cell.linkBadge = std::move(b);
     }
@@ -411,7 +404,6 @@ CellLayout LayoutCell(Session& session, PaintCache& cache, const GridPaintContex
 void DrawCell(QPainter& painter, const CellLayout& cell, const QFont& font) {
     const QRect& rect = cell.rect;
     const int left = rect.x(), top = rect.y(), right = RightOf(rect), bottom = BottomOf(rect);
-    painter.setBrush(Qt::NoBrush);
     if (cell.blank) {
         painter.fillRect(rect, cell.background);
         Outline(painter, Bounds(left, top, right, bottom), cell.borderColor);
@@ -449,7 +441,6 @@ void DrawCell(QPainter& painter, const CellLayout& cell, const QFont& font) {
         if (!*badge) continue;
         const CellBadge& b = **badge;
         painter.fillRect(b.box, b.fill);
-        // The closed outline runs along Left and Right, Top and Bottom.
         Outline(painter, b.box.adjusted(0, 0, 1, 1), b.outlineColor);
         painter.save();
         painter.setFont(font);

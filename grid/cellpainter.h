@@ -71,9 +71,10 @@ struct GridPaintContext {
 struct CellBadge {
     QString text;
     QStaticText line; // the text prepared for drawing
-    QRect box;        // filled: Left..Right-1, Top..Bottom-1
-    QPolygon outline; // (Left,Top) (Right,Top) (Right,Bottom) (Left,Bottom) (Left,Top)
-    QRect textRect;   // text drawn from its left edge + 3 and its top, clipped to it
+    // Filled Left..Right-1, Top..Bottom-1; outlined along Left and Right, Top and
+    // Bottom (the closed line (Left,Top) (Right,Top) (Right,Bottom) (Left,Bottom)).
+    QRect box;
+    QRect textRect; // text drawn from its left edge + 3 and its top, clipped to it
     QColor fill;
     QColor ink;
     QColor outlineColor;
