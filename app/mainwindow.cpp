@@ -128,7 +128,7 @@ TJB2::TJB2(Session& session, QtUiPort& port, std::string configPath, QWidget* pa
 
     session_.repaintGrid = [this] { noteGrid_->syncFromSession(); };
     session_.refillNavigators = [this] { RefillNavigators(); };
-    session_.updateCounts = [this] { UpdateTessaryCount(); };
+    session_.updateCounts = [this] { ScheduleTessaryCount(); };
     session_.showTextList = [this](const std::string& title, const StringList& lines,
                                    bool editable) {
         StringList copy = lines;
@@ -686,7 +686,8 @@ void TJB2::DocumentReplaced() {
     const std::string& name = session_.doc.TYFileName;
     gridTipLabel_->setText(" " + FromUtf8(name));
     UpdateTitle();
-    UpdateTessaryCount();
+    tyxWordCountLabel_->setText(" ");
+    ScheduleTessaryCount();
     RefillNavigators();
     noteGrid_->documentReplaced();
     noteGrid_->FitRowHeaderWidth();
@@ -720,6 +721,17 @@ void TJB2::UpdateTessaryCount() {
     setWindowTitle("Counting...");
     tyxWordCountLabel_->setText(FromDoc(TessaryCountCaption(session_)));
     setWindowTitle(title);
+}
+
+void TJB2::ScheduleTessaryCount() {
+    // Counting a large document takes a moment: what is on the screen shows first, and
+    // several requests in a row count once.
+    if (tessaryCountPending_) return;
+    tessaryCountPending_ = true;
+    QTimer::singleShot(0, this, [this] {
+        tessaryCountPending_ = false;
+        UpdateTessaryCount();
+    });
 }
 
 void TJB2::UpdateEditorCount() {

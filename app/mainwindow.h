@@ -83,6 +83,7 @@ public:
     // Refreshes everything that shows the document (after it was read or closed).
     void DocumentReplaced();
     void UpdateTessaryCount();
+    void ScheduleTessaryCount();
     void UpdateEditorCount();
     void UpdateTitle();
 
@@ -179,6 +180,7 @@ private:
 
     // Idle state: the last values applied, so that idle passes change only what moved.
     bool idleBusy_ = false;
+    bool tessaryCountPending_ = false;
     bool shownUnsaved_ = false;
     bool outboxNotEmpty_ = false;
     QString shownTip_;
