@@ -32,7 +32,9 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
+#include <QTextBlock>
 #include <QTextEdit>
+#include <QTextLayout>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -352,6 +354,34 @@ void TJB2::BuildWidgets() {
         RefillNavigators();
     });
     connect(editor_, &QTextEdit::textChanged, this, &TJB2::UpdateEditorCount);
+    connect(editor_, &QTextEdit::selectionChanged, this,
+            [this] { editorSelectionChanged_ = true; });
+    connect(editor_, &QTextEdit::cursorPositionChanged, this,
+            [this] { editorSelectionChanged_ = true; });
+
+    // The count panels' own menus.
+    auto countContextMenu = [this](QLabel* label, std::initializer_list<const char*> items,
+                                   int Settings::*mode, std::function<void()> refresh) {
+        label->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(label, &QWidget::customContextMenuRequested, this,
+                [this, label, items = std::vector<const char*>(items), mode, refresh](QPoint at) {
+                    QMenu menu(this);
+                    for (size_t i = 0; i < items.size(); ++i) {
+                        QAction* a = menu.addAction(items[i]);
+                        a->setCheckable(true);
+                        a->setChecked(session_.settings.*mode == static_cast<int>(i));
+                        a->setData(static_cast<int>(i));
+                    }
+                    if (QAction* chosen = menu.exec(label->mapToGlobal(at))) {
+                        session_.settings.*mode = chosen->data().toInt();
+                        refresh();
+                    }
+                });
+    };
+    countContextMenu(tyxWordCountLabel_, {"Off", "Words", "Characters", "Notes"},
+                     &Settings::TessaryCountFmt, [this] { UpdateTessaryCount(); });
+    countContextMenu(editorWordCountLabel_, {"Off", "Words", "Characters", "Lines"},
+                     &Settings::EditorCountFmt, [this] { UpdateEditorCount(); });
 
     // Formatting buttons.
     statusBarN_ = new QFrame(central);
@@ -723,6 +753,46 @@ void TJB2::UpdateTessaryCount() {
     setWindowTitle(title);
 }
 
+void TJB2::UpdateEditorStatus() {
+    if (!editor_->hasFocus()) return;
+    QTextCursor cursor = editor_->textCursor();
+    const int start = cursor.selectionStart(), length = cursor.selectionEnd() - start;
+    if (length > 0) {
+        const std::string selected =
+            text::Utf8ToWin1252(ToUtf8(cursor.selectedText().replace(QChar(0x2029), "\r\n")));
+        editorLabel_->setText(FromDoc(SelectionCountText(
+            session_, length, editor_->document()->characterCount() - 1, selected)));
+    } else {
+        selectionAnchor_ = cursor.position();
+        editorLabel_->setText(editorCaption_);
+    }
+    const int caret = SelectionCaret(start, length, selectionAnchor_);
+    const QTextBlock block = editor_->document()->findBlock(caret);
+    const QTextLayout* layout = block.layout();
+    int line = 0, lineStart = block.position();
+    // The editor line: lines of the blocks before, then the line within this block.
+    for (QTextBlock b = editor_->document()->begin(); b.isValid() && b != block; b = b.next())
+        line += std::max(1, b.layout() ? b.layout()->lineCount() : 1);
+    bool firstLineOfParagraph = true;
+    if (layout && layout->lineCount() > 0) {
+        const QTextLine textLine = layout->lineForTextPosition(caret - block.position());
+        if (textLine.isValid()) {
+            line += textLine.lineNumber();
+            lineStart = block.position() + textLine.textStart();
+            firstLineOfParagraph = textLine.lineNumber() == 0;
+        }
+    }
+    const double fontSize = cursor.charFormat().fontPointSize() > 0
+                                ? cursor.charFormat().fontPointSize()
+                                : editor_->font().pointSizeF();
+    const int column = CaretColumn(caret, line, lineStart, firstLineOfParagraph,
+                                   IndentCols(fontSize, session_.settings.ParagraphIndentPoints));
+    const bool left =
+        (block.blockFormat().alignment() & Qt::AlignHorizontal_Mask) == Qt::AlignLeft ||
+        block.blockFormat().alignment() == Qt::Alignment();
+    colLinB_->setText(FromDoc(LineColumnCaption(line, column, left)));
+}
+
 void TJB2::ScheduleTessaryCount() {
     // Counting a large document takes a moment: what is on the screen shows first, and
     // several requests in a row count once.
@@ -836,6 +906,10 @@ void TJB2::IdleHousekeeping() {
             outboxNotEmpty_ = any;
             noteGrid_->setOutboxNotEmpty(any);
         }
+    }
+    if (editorSelectionChanged_ && !(QApplication::keyboardModifiers() & Qt::ShiftModifier)) {
+        editorSelectionChanged_ = false;
+        UpdateEditorStatus();
     }
     // The icon follows the document's state.
     const bool unsaved = session_.doc.DocumentChanged;

@@ -84,6 +84,7 @@ public:
     void DocumentReplaced();
     void UpdateTessaryCount();
     void ScheduleTessaryCount();
+    void UpdateEditorStatus();
     void UpdateEditorCount();
     void UpdateTitle();
 
@@ -181,6 +182,9 @@ private:
     // Idle state: the last values applied, so that idle passes change only what moved.
     bool idleBusy_ = false;
     bool tessaryCountPending_ = false;
+    bool editorSelectionChanged_ = false;
+    int selectionAnchor_ = 0;
+    QString editorCaption_ = " Editor";
     bool shownUnsaved_ = false;
     bool outboxNotEmpty_ = false;
     QString shownTip_;

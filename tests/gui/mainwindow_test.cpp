@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QTest>
+#include <QTextEdit>
 #include <QToolButton>
 
 using namespace tessary;
@@ -106,6 +107,27 @@ private slots:
             QTest::mouseClick(label, Qt::LeftButton);
             QCOMPARE(label->text(), expected[i]);
         }
+    }
+
+    void editorStatusShowsSelectionAndCaret() {
+        Fixture f;
+        f.Start();
+        auto* editor = f.window.findChild<QTextEdit*>("Editor");
+        QApplication::setActiveWindow(&f.window);
+        editor->setFocus();
+        QTRY_VERIFY(editor->hasFocus());
+        QTextCursor cursor = editor->textCursor();
+        cursor.setPosition(4);
+        editor->setTextCursor(cursor);
+        f.window.IdleHousekeeping();
+        // Column 5 and the first line's indent of 36 points in a 10-point font.
+        QCOMPARE(static_cast<QLabel*>(f.Child("ColLinB"))->text(), QString("1:11"));
+        cursor.setPosition(0);
+        cursor.setPosition(8, QTextCursor::KeepAnchor);
+        editor->setTextCursor(cursor);
+        f.window.IdleHousekeeping();
+        QCOMPARE(static_cast<QLabel*>(f.Child("EditorLabel"))->text(),
+                 QString::fromUtf8(" 8 characters/10 words (±10) in selection"));
     }
 
     void withoutANotificationAreaHidingMinimises() {
