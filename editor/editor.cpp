@@ -60,7 +60,12 @@ Editor::Editor(QWidget* parent) : QTextEdit(parent) {
     pal.setColor(QPalette::Inactive, QPalette::HighlightedText,
                  pal.color(QPalette::Active, QPalette::HighlightedText));
     setPalette(pal);
+    // An edit adds an undo command before the change is reported; an undo or a redo
+    // adds none.
+    connect(document(), &QTextDocument::undoCommandAdded, this, [this] { editAdded_ = true; });
     connect(this, &QTextEdit::textChanged, this, [this] {
+        changeWasEdit_ = editAdded_;
+        editAdded_ = false;
         if (changeHandlerAttached()) emit EditorChange();
     });
     connect(this, &QTextEdit::selectionChanged, this, &Editor::EditorSelectionChange);

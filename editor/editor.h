@@ -75,6 +75,8 @@ public:
     void DetachChangeHandler() { ++detached_; }
     void AttachChangeHandler() { --detached_; }
     bool changeHandlerAttached() const { return detached_ == 0; }
+    // Whether the change being reported was an edit (rather than an undo or a redo).
+    bool changeWasEdit() const { return changeWasEdit_; }
 
     // Redraw suspension, nestable.
     void SuspendRedraw();
@@ -124,6 +126,8 @@ private:
     bool Fits(qsizetype chars) const;
 
     int detached_ = 0;
+    bool editAdded_ = false;
+    bool changeWasEdit_ = false;
     int suspended_ = 0;
     int tag_ = 0;
     std::optional<QColor> background_;

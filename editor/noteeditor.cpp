@@ -1,0 +1,339 @@
+#include "editor/noteeditor.h"
+
+#include "editor/rtfadapter.h"
+#include "model/options.h"
+#include "text/win1252.h"
+
+#include <QApplication>
+#include <QFontMetrics>
+#include <QTextDocument>
+
+#include <algorithm>
+
+namespace tessary {
+
+namespace {
+
+QString FromDocText(std::string_view bytes) {
+    const std::string utf8 = text::Win1252ToUtf8(bytes);
+    return QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
+}
+
+bool CellExists(const TessaryDocument& doc, Cell cell) {
+    return cell.category >= 1 && cell.category <= kMaxCategories && cell.row >= 0 &&
+           static_cast<std::size_t>(cell.row) < doc.CategoryNotes[cell.category].size();
+}
+
+} // namespace
+
+QString FitTipText(const QString& tip, const QFontMetrics& metrics, int labelWidth) {
+    const int limit = labelWidth - 10;
+    if (metrics.horizontalAdvance(tip) < limit) return tip;
+    // The longest start of the tip that fits; a blank always leads.
+    qsizetype lo = tip.isEmpty() ? 0 : 1, hi = tip.size();
+    while (lo < hi) {
+        const qsizetype mid = (lo + hi + 1) / 2;
+        if (metrics.horizontalAdvance(tip.left(mid)) < limit)
+            lo = mid;
+        else
+            hi = mid - 1;
+    }
+    return tip.left(lo);
+}
+
+NoteEditor::NoteEditor(Session& session, QWidget* parent)
+    : Editor(parent), session_(session), binding_(session) {
+    setObjectName("Editor");
+    session_.editor = this;
+    Connect(*this);
+    connect(this, &Editor::EditorEnter, this, [this] { selectionChanged_ = true; });
+    connect(this, &Editor::EditorSelectionChange, this, [this] { selectionChanged_ = true; });
+    setFont(StandardFont());
+}
+
+NoteEditor::~NoteEditor() {
+    if (session_.editor == this) session_.editor = nullptr;
+}
+
+void NoteEditor::Connect(Editor& e) {
+    Editor* sender = &e;
+    connect(sender, &Editor::EditorChange, this, [this, sender] { EditorChangeOf(*sender); });
+    connect(sender, &Editor::EditorMouseDown, this,
+            [this, sender](Qt::MouseButton button, bool doubleClick) {
+                if (doubleClick) doubleClicked_ = true;
+                if (button == Qt::MiddleButton && showEditorialColors) showEditorialColors(*sender);
+            });
+}
+
+void NoteEditor::setScratchpad(Editor* scratchpad) {
+    scratchpad_ = scratchpad;
+    if (scratchpad_) Connect(*scratchpad_);
+}
+
+void NoteEditor::setCoEditor(Editor* coEditor, CoEditorHooks hooks) {
+    coEditor_ = coEditor;
+    coEditorHooks_ = std::move(hooks);
+    if (coEditor_) Connect(*coEditor_);
+}
+
+bool NoteEditor::takeDoubleClicked() {
+    const bool was = doubleClicked_;
+    doubleClicked_ = false;
+    return was;
+}
+
+rtf::CharFormat NoteEditor::StandardFormat() const {
+    const Settings& s = session_.settings;
+    rtf::CharFormat f;
+    f.face = rtf::NormalizeFace(text::Win1252ToUtf8(s.EditorFontName));
+    f.size = std::clamp((s.EditorFontSize > 0 ? s.EditorFontSize : 10) * 2, rtf::kMinSize,
+                        rtf::kMaxSize);
+    f.bold = s.EditorFontStyle.Bold;
+    f.italic = s.EditorFontStyle.Italic;
+    f.underline = s.EditorFontStyle.Underline;
+    f.strikeOut = s.EditorFontStyle.StrikeOut;
+    return f;
+}
+
+QFont NoteEditor::StandardFont() const {
+    const rtf::CharFormat f = StandardFormat();
+    QFont font(QString::fromUtf8(f.face.data(), qsizetype(f.face.size())));
+    font.setPointSizeF(f.size / 2.0);
+    font.setBold(f.bold);
+    font.setItalic(f.italic);
+    font.setUnderline(f.underline);
+    font.setStrikeOut(f.strikeOut);
+    return font;
+}
+
+QColor NoteEditor::NoteBackground(Cell cell) const {
+    TessaryDocument& doc = session_.doc;
+    const std::int32_t normal = session_.settings.NormalBackground;
+    std::int32_t value = normal;
+    if (CellExists(doc, cell)) {
+        const NoteColors colors = GetNoteColors(doc, cell.category, cell.row);
+        if (colors.background != colors.text) value = colors.background;
+    }
+    const auto v = static_cast<std::uint32_t>(value);
+    return QColor(int(v & 0xFF), int((v >> 8) & 0xFF), int((v >> 16) & 0xFF));
+}
+
+QString NoteEditor::caption() const {
+    return FromDocText(binding_.EditorCaption);
+}
+
+void NoteEditor::ShowCaption() {
+    emit captionChanged(caption());
+}
+
+// ---------------------------------------------------------------------------------------
+// Binding
+
+void NoteEditor::SelectNote(int c, int r, bool load) {
+    session_.view.CurrentCol = c;
+    session_.view.CurrentRow = r;
+    SelectNote(load);
+}
+
+void NoteEditor::SelectNote(bool load) {
+    binding_.SelectNote(load);
+    setModified(false);
+    ShowCaption();
+    if (load) LoadEditor();
+}
+
+void NoteEditor::ResetEditor(Editor& e) {
+    QTextDocument* document = e.document();
+    const bool undo = document->isUndoRedoEnabled();
+    document->setUndoRedoEnabled(false);
+    e.DetachChangeHandler();
+    document->setDefaultFont(StandardFont());
+    e.Clear(StandardFormat());
+    ApplyParagraphIndent(e, true);
+    e.SetAlignment(rtf::Align::Left);
+    e.setCurrentCharFormat(ToQtCharFormat(StandardFormat()));
+    e.AttachChangeHandler();
+    e.SetBackground(std::nullopt);
+    if (session_.settings.SyncPlainBGColor)
+        SetBackground(NoteBackground({session_.view.CurrentCol, session_.view.CurrentRow}));
+    document->setUndoRedoEnabled(undo);
+    e.setModified(false);
+}
+
+void NoteEditor::ApplyParagraphIndent(Editor& e, bool whole) {
+    e.ApplyParagraphIndent(session_.settings.ParagraphIndentPoints, whole);
+}
+
+void NoteEditor::LoadEditor() {
+    LoadEditor(*this, {session_.view.CurrentCol, session_.view.CurrentRow});
+}
+
+void NoteEditor::LoadEditor(Editor& e, Cell colourCell) {
+    const bool main = &e == this;
+    if (main) binding_.EditorLoadPending = false;
+    e.SuspendRedraw();
+    ResetEditor(e);
+    e.DetachChangeHandler();
+    const std::string& text = main ? binding_.EditorNoteText : binding_.CoEditorNoteText;
+    const rtf::RichText content = e.ModelOf(text, true);
+    QTextDocument* document = e.document();
+    const bool undo = document->isUndoRedoEnabled();
+    document->setUndoRedoEnabled(false); // a loaded note starts without undo history
+    e.SetContent(content);
+    document->setUndoRedoEnabled(undo);
+
+    const Settings& s = session_.settings;
+    const bool styled = !content.HasPlainAttributes(0, content.Length());
+    std::optional<QColor> background;
+    if (styled ? s.SyncRTFBGColor : s.SyncPlainBGColor) background = NoteBackground(colourCell);
+    e.SetBackground(background);
+    if (main && scratchpad_) scratchpad_->SetBackground(background);
+
+    e.moveCursor(QTextCursor::Start);
+    e.setModified(false);
+    e.AttachChangeHandler();
+    e.ResumeRedraw();
+    e.setModified(false);
+    if (!main) return;
+
+    if (session_.view.EditorChooserIndex == 1 && rerunFindLines) rerunFindLines();
+    if (columnChanged_) {
+        columnChanged_ = false;
+        if (hooks().refillEditorBox) hooks().refillEditorBox();
+    }
+    const Cell cell = session_.view.EditorCell;
+    if (s.ScrollLastPosn && CellExists(session_.doc, cell) && cell.row >= 1) {
+        const int posn = GetCursorPosn(session_.doc, cell.category, cell.row);
+        if (posn >= 0 && posn <= TextLength()) {
+            QTextCursor c = textCursor();
+            c.setPosition(posn);
+            setTextCursor(c);
+            ensureCursorVisible();
+        }
+    }
+    emit noteLoaded();
+}
+
+void NoteEditor::StoreEditor() {
+    StoreEditor(*this);
+}
+
+void NoteEditor::StoreEditor(Editor& e) {
+    const bool main = &e == this;
+    Cell target = session_.view.EditorCell;
+    if (!main) {
+        if (e.tag() <= 0) return; // bound to no note
+        target = {CellCategory(e.tag()), CellRow(e.tag())};
+        e.setTag(0);
+    }
+    e.SuspendRedraw();
+    const std::string text = NoteTextForContent(e.Content(), session_.settings.ForbidFormatting);
+    e.setModified(false);
+    const Cell written = binding_.Store(target, text);
+    e.ResumeRedraw();
+    if (main) SelectNote(false);
+    emit noteStored(written);
+}
+
+bool NoteEditor::StoreIfModified() {
+    if (!isModified()) return false;
+    StoreEditor();
+    return true;
+}
+
+void NoteEditor::SaveCaretPosition() {
+    const Cell cell = session_.view.EditorCell;
+    if (!CellExists(session_.doc, cell) || cell.row < 1) return;
+    SetCursorPosn(session_.doc, cell.category, cell.row, textCursor().position());
+}
+
+void NoteEditor::EditorChangeOf(Editor& e) {
+    // Not after an undo: that would put back what was just undone, again and again.
+    if (e.changeWasEdit()) ApplyParagraphIndent(e, false);
+    if (&e == this) {
+        const int page = session_.view.EditorChooserIndex;
+        if ((page == 0 || page == 1 || page < 0) && hooks().refillEditorBox)
+            hooks().refillEditorBox();
+    } else if (&e == coEditor_) {
+        CoEditorChange(e);
+    }
+}
+
+void NoteEditor::CoEditorChange(Editor& e) {
+    auto enable = [this](bool on) {
+        if (coEditorHooks_.enableSaveCancel) coEditorHooks_.enableSaveCancel(on);
+    };
+    enable(false);
+    if (e.tag() == -1) return;
+    if (e.tag() == 0) {
+        const CellRef selected = coEditorHooks_.selectedNote ? coEditorHooks_.selectedNote() : 0;
+        if (selected != 0 && e.isModified()) {
+            e.setTag(selected);
+            if (coEditorHooks_.noteBound) coEditorHooks_.noteBound();
+            enable(true);
+        }
+        return;
+    }
+    enable(true);
+}
+
+void NoteEditor::UndoAllChanges(Editor* e) {
+    if (!e) return;
+    if (session_.ui.Confirm("Mercilessly discard all changes to the text?", Buttons::OkCancel) !=
+        Answer::Ok)
+        return;
+    if (e == this) {
+        SelectNote(true);
+        moveCursor(QTextCursor::Start);
+    } else if (e == coEditor_) {
+        e->DetachChangeHandler();
+        e->StreamIntoEditor(binding_.CoEditorNoteText, true);
+        e->AttachChangeHandler();
+        e->moveCursor(QTextCursor::Start);
+    } else if (e == scratchpad_) {
+        e->clear();
+        return;
+    }
+    e->setModified(false);
+}
+
+void NoteEditor::ShowLinkedWriteProblem() {
+    if (binding_.LinkedWriteProblem.empty()) return;
+    const std::string problem = text::Win1252ToUtf8(binding_.LinkedWriteProblem);
+    binding_.LinkedWriteProblem.clear();
+    session_.ui.Message(problem);
+}
+
+void NoteEditor::ShowNotePreview(int c, int r) {
+    const QString title = previewHooks_.documentTitle ? previewHooks_.documentTitle() : QString();
+    const QByteArray titleUtf8 = title.toUtf8();
+    const NotePreview p =
+        MakeNotePreview(session_, c, r,
+                        text::Utf8ToWin1252(std::string_view(titleUtf8.constData(),
+                                                             std::size_t(titleUtf8.size()))));
+    const Settings& s = session_.settings;
+    if (s.PreviewShouldBeVisible && previewHooks_.previewWindow)
+        previewHooks_.previewWindow(FromDocText(p.caption), FromDocText(p.text));
+    else if (s.NotePreviewInNavBox && previewHooks_.navigatorPreview)
+        previewHooks_.navigatorPreview(FromDocText(p.text));
+    if (previewHooks_.gridTip)
+        previewHooks_.gridTip(p.inDocument ? FromDocText(p.tip) : " " + title, p.tipBold);
+}
+
+void NoteEditor::SaveSnapshot() {
+    snapshot_ = {true, binding_.EditorSource == session_.view.EditorCell, isModified()};
+}
+
+void NoteEditor::RestoreSnapshot() {
+    if (!snapshot_.taken) return;
+    snapshot_.taken = false;
+    // Rows moved under the editor: its note is the same, the label follows its row.
+    if (snapshot_.ownCell) {
+        binding_.EditorSource = session_.view.EditorCell;
+        binding_.EditorCaption = binding_.CaptionOf(session_.view.EditorCell, true);
+        ShowCaption();
+    }
+    setModified(snapshot_.modified);
+}
+
+} // namespace tessary

@@ -1,0 +1,167 @@
+// The main window's note editor: the Editor control bound to the document. It loads
+// the grid's current note, stores edits back (rich text or plain, linked files,
+// broadcasters and SynchroNotes through NoteBinding), keeps the label above it and the
+// background, and serves the editor scratchpad and the co-editor's control with the same
+// load, store and change handling.
+//
+// The main window embeds it, fills in the hooks and calls:
+//   SelectNote(c, r)     when a cell becomes current (it loads the note);
+//   StoreIfModified()    before the current cell changes, before saving, file commands
+//                        and transfers (StoreEditor() stores unconditionally);
+//   ShowLinkedWriteProblem(), and UpdateEditorStatus when selectionChangedFlag() is set,
+//                        at idle moments.
+#pragma once
+
+#include "editor/editor.h"
+#include "editor/notebinding.h"
+#include "model/session.h"
+
+#include <QFont>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+class QFontMetrics;
+
+namespace tessary {
+
+// What the co-editor window does when its control changes (its window fills these in).
+struct CoEditorHooks {
+    // Enables CoEditorSave and CoEditorCancel (button-text colour), or disables and
+    // greys them.
+    std::function<void(bool enabled)> enableSaveCancel;
+    // The CellRef of the selected entry of NoteListBox; 0 when none is selected.
+    std::function<CellRef()> selectedNote;
+    // The control was bound to its note: the co-editor learns it, CatBox and
+    // NoteListBox are disabled.
+    std::function<void()> noteBound;
+};
+
+// Where the note preview goes (the main window and the preview window fill these in).
+struct PreviewHooks {
+    // The preview window, when PreviewShouldBeVisible is set and it exists: caption
+    // and text (both empty for a cell outside the document).
+    std::function<void(const QString& caption, const QString& text)> previewWindow;
+    // The preview area of the grid navigator ("Note Preview in Nav Box").
+    std::function<void(const QString& text)> navigatorPreview;
+    // The grid tip label: its text (to be fitted with FitTipText) and boldness.
+    std::function<void(const QString& tip, bool bold)> gridTip;
+    // The main window's title, shown for a cell outside the document.
+    std::function<QString()> documentTitle;
+};
+
+// Shortens a grid tip from its end until it is narrower than the label less 10 pixels.
+QString FitTipText(const QString& tip, const QFontMetrics& metrics, int labelWidth);
+
+class NoteEditor : public Editor, public EditorPort {
+    Q_OBJECT
+public:
+    explicit NoteEditor(Session& session, QWidget* parent = nullptr);
+    ~NoteEditor() override;
+
+    Session& session() { return session_; }
+    NoteBinding& binding() { return binding_; }
+    // Repaints, grid rows, the editor navigator and the scratchpad's pad-note status.
+    BindingHooks& hooks() { return binding_.hooks; }
+    PreviewHooks& previewHooks() { return previewHooks_; }
+
+    // The editor scratchpad: same change handling and background as this editor.
+    void setScratchpad(Editor* scratchpad);
+    Editor* scratchpad() const { return scratchpad_; }
+    // The co-editor's control, bound to a note through its tag.
+    void setCoEditor(Editor* coEditor, CoEditorHooks hooks);
+    Editor* coEditor() const { return coEditor_; }
+
+    // Binding. SelectNote makes the grid's current cell the editor's note (SelectNote(c,
+    // r) first makes (c, r) current); with `load` false the control is loaded later
+    // (loadPending()).
+    void SelectNote(bool load = true);
+    void SelectNote(int c, int r, bool load = true);
+    // Loads EditorNoteText into this editor.
+    void LoadEditor();
+    // Loads CoEditorNoteText into the co-editor's control; `colourCell` is the note
+    // whose colours its background takes.
+    void LoadEditor(Editor& e, Cell colourCell);
+    // Stores this editor into EditorCell, or another control into the note of its tag.
+    void StoreEditor();
+    void StoreEditor(Editor& e);
+    // StoreEditor when the modified flag is set; true when it stored.
+    bool StoreIfModified();
+    void ResetEditor(Editor& e);
+    void ApplyParagraphIndent(Editor& e, bool whole);
+
+    Cell editorCell() const { return session_.view.EditorCell; }
+    // The label above the editor.
+    QString caption() const;
+    bool loadPending() const { return binding_.EditorLoadPending; }
+    // Set by the grid and navigators when the new current cell lies in another column.
+    void setColumnChanged(bool changed) { columnChanged_ = changed; }
+    // EditorEnter and EditorSelectionChange set it; UpdateEditorStatus clears it.
+    bool selectionChangedFlag() const { return selectionChanged_; }
+    void clearSelectionChangedFlag() { selectionChanged_ = false; }
+    // A double click happened in an editor since the last style toggle took it.
+    bool takeDoubleClicked();
+
+    // The caret into "[CursorPosn]" of EditorCell.
+    void SaveCaretPosition();
+    // "&Discard All Changes" on the active editor (none: nothing happens).
+    void UndoAllChanges(Editor* e);
+    // At an idle moment: shows the last failed write-through of a linked note, once.
+    void ShowLinkedWriteProblem();
+    // The preview of the cell under the pointer or just chosen.
+    void ShowNotePreview(int c, int r);
+
+    // The standard editor font and the format new text takes, from the settings.
+    rtf::CharFormat StandardFormat() const;
+    QFont StandardFont() const;
+    // The editor background for a note: its own background colour, or NormalBackground
+    // when it has no colours of its own.
+    QColor NoteBackground(Cell cell) const;
+
+    // Called by LoadEditor when the editor navigator shows "Found Lines" (the main
+    // window reruns the find window's "Find &Lines" when it is visible and exists).
+    std::function<void()> rerunFindLines;
+    // The middle button in an editor: the "Editorial Colors" palette for that editor.
+    std::function<void(Editor&)> showEditorialColors;
+
+    // EditorPort.
+    bool HasUnsavedEdits() override { return isModified(); }
+    using Editor::LineCount;
+    using Editor::SelLength;
+    using Editor::SelStart;
+    int SelStart() override { return Editor::SelStart(); }
+    int SelLength() override { return Editor::SelLength(); }
+    void SetSelection(int start, int length) override { Editor::SetSelection(start, length); }
+    void SaveSnapshot() override;
+    void RestoreSnapshot() override;
+    int LineCount() override { return Editor::LineCount(); }
+
+signals:
+    void captionChanged(const QString& caption);
+    void noteLoaded();
+    void noteStored(tessary::Cell written);
+
+private:
+    void EditorChangeOf(Editor& e);
+    void CoEditorChange(Editor& e);
+    void Connect(Editor& e);
+    void ShowCaption();
+
+    Session& session_;
+    NoteBinding binding_;
+    PreviewHooks previewHooks_;
+    CoEditorHooks coEditorHooks_;
+    Editor* scratchpad_ = nullptr;
+    Editor* coEditor_ = nullptr;
+    bool columnChanged_ = false;
+    bool selectionChanged_ = false;
+    bool doubleClicked_ = false;
+    struct Snapshot {
+        bool taken = false;
+        bool ownCell = true;
+        bool modified = false;
+    } snapshot_;
+};
+
+} // namespace tessary
