@@ -1033,29 +1033,31 @@ int TJB2::ClientHeight() const {
 }
 
 void TJB2::SetGridHostHeight(int h) {
-    gridHost_->setFixedHeight(std::max(h, 0));
-    session_.settings.GridHostHeight = h;
+    gridHostHeight_ = std::max(h, 0);
+    gridHost_->setFixedHeight(gridHostHeight_);
+    session_.settings.GridHostHeight = gridHostHeight_;
 }
 
 void TJB2::FitGridHostHeight() {
     // Trim the grid pane so that no partial row shows.
-    if (!editHost_->isVisible() || !gridHost_->isVisible()) return;
+    if (editHost_->isHidden() || gridHost_->isHidden()) return;
+    // From the height just asked for: the layout applies it later.
     int rows = 1;
-    while (noteGrid_->heightForRows(rows + 1) <= gridHost_->height())
+    while (noteGrid_->heightForRows(rows + 1) <= gridHostHeight_)
         ++rows;
     const int h = noteGrid_->heightForRows(rows);
-    if (h < statusBarN_->y() - 3 * statusBarN_->height()) SetGridHostHeight(h + 1);
+    if (h < ClientHeight() - 4 * statusBarN_->sizeHint().height()) SetGridHostHeight(h + 1);
 }
 
 void TJB2::SplitterDrag(int dy) {
     const int limit = 3 * gridbar_->height();
-    const int a = gridHost_->height() + dy;
+    const int a = gridHostHeight_ + dy;
     if ((dy < 0 && a > limit) || (dy > 0 && editHost_->height() - dy > limit)) SetGridHostHeight(a);
 }
 
 void TJB2::SplitterMiddleClick() {
     const int client = ClientHeight();
-    SetGridHostHeight(gridHost_->height() > client / 2 ? client / 11 * 3 : client / 16 * 11);
+    SetGridHostHeight(gridHostHeight_ > client / 2 ? client / 11 * 3 : client / 16 * 11);
     FitGridHostHeight();
 }
 

@@ -193,6 +193,7 @@ private:
     QTimer* timer1_ = nullptr;
 
     int rememberedGridHeight_ = 0;
+    int gridHostHeight_ = 0; // the grid pane's height as last set
     struct FullScreenState {
         bool on = false;
         bool maximised = false;
