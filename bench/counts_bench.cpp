@@ -11,6 +11,7 @@
 // they learnt of each rich text, so later counts and the header badges do not.
 #include "model/counts.h"
 #include "model/operations.h"
+#include "model/quiet_uiport.h"
 #include "storage/tyx.h"
 #include "synthetic.h"
 
@@ -28,29 +29,6 @@ using namespace tessary;
 using Clock = std::chrono::steady_clock;
 
 namespace {
-
-class QuietPort : public UiPort {
-public:
-    void Message(std::string_view text) override {
-        std::fprintf(stderr, "%.*s\n", static_cast<int>(text.size()), text.data());
-    }
-    Answer Confirm(std::string_view, Buttons) override { return Answer::Cancel; }
-    std::optional<std::string> InputBox(std::string_view, std::string_view,
-                                        std::string_view) override {
-        return std::nullopt;
-    }
-    int Choose(std::string_view, const std::vector<std::string>&) override { return -1; }
-    std::optional<std::string> OpenFileDialog(const FileDialogRequest&) override {
-        return std::nullopt;
-    }
-    std::optional<std::string> SaveFileDialog(const FileDialogRequest&) override {
-        return std::nullopt;
-    }
-    bool ClipboardHasRtf() override { return false; }
-    std::string ClipboardText() override { return {}; }
-    std::string ClipboardRtf() override { return {}; }
-    void SetClipboard(std::string_view, std::string_view) override {}
-};
 
 // Wall time and the CPU time of this thread: on a machine shared with other work the
 // CPU time is the steadier figure.
@@ -97,7 +75,7 @@ int main(int argc, char** argv) {
         std::printf("generating %s ...\n", path.c_str());
         if (bench::WriteSyntheticDocument(path, 1000, 1000) == 0) return 1;
     }
-    QuietPort port;
+    QuietUiPort port;
     Session session(port);
     const double read = Measure([&] {
                             if (ReadTyxFile(session, path, 1) != 0) std::exit(1);

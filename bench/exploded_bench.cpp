@@ -7,6 +7,7 @@
 // The folder defaults to the system's temporary folder; the page cache is warm, as it is
 // for a document saved and reopened in one sitting. Each figure is the median of the
 // rounds.
+#include "model/quiet_uiport.h"
 #include "model/session.h"
 #include "storage/exploded.h"
 #include "storage/write_document.h"
@@ -27,32 +28,6 @@ using namespace tessary;
 namespace fs = std::filesystem;
 
 namespace {
-
-class QuietPort : public UiPort {
-public:
-    void Message(std::string_view text) override {
-        std::fprintf(stderr, "message: %.*s\n", static_cast<int>(text.size()), text.data());
-    }
-    Answer Confirm(std::string_view text, Buttons) override {
-        std::fprintf(stderr, "question: %.*s\n", static_cast<int>(text.size()), text.data());
-        return Answer::No;
-    }
-    std::optional<std::string> InputBox(std::string_view, std::string_view,
-                                        std::string_view) override {
-        return std::nullopt;
-    }
-    int Choose(std::string_view, const std::vector<std::string>&) override { return -1; }
-    std::optional<std::string> OpenFileDialog(const FileDialogRequest&) override {
-        return std::nullopt;
-    }
-    std::optional<std::string> SaveFileDialog(const FileDialogRequest&) override {
-        return std::nullopt;
-    }
-    bool ClipboardHasRtf() override { return false; }
-    std::string ClipboardText() override { return {}; }
-    std::string ClipboardRtf() override { return {}; }
-    void SetClipboard(std::string_view, std::string_view) override {}
-};
 
 using Clock = std::chrono::steady_clock;
 
@@ -169,7 +144,7 @@ int main(int argc, char** argv) {
     const std::string index = (dir / "doc.tye").string();
     const std::string plain = (dir / "plain").string();
 
-    QuietPort port;
+    QuietUiPort port;
     Session session(port);
     Fill(session.doc, categories, notes);
 

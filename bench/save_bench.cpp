@@ -10,6 +10,7 @@
 // ratio and whether it is within the goal of 2. Each timed part starts after a sync(), so
 // that neither pays for the other's write-back. The load average is printed too: on a
 // machine busy with other work the figures scatter.
+#include "model/quiet_uiport.h"
 #include "model/session.h"
 #include "storage/save.h"
 #include "storage/tyx.h"
@@ -31,32 +32,6 @@ using namespace tessary;
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-class QuietPort : public UiPort {
-public:
-    void Message(std::string_view text) override {
-        std::fprintf(stderr, "message: %.*s\n", static_cast<int>(text.size()), text.data());
-    }
-    Answer Confirm(std::string_view text, Buttons) override {
-        Message(text);
-        return Answer::Cancel;
-    }
-    std::optional<std::string> InputBox(std::string_view, std::string_view,
-                                        std::string_view) override {
-        return std::nullopt;
-    }
-    int Choose(std::string_view, const std::vector<std::string>&) override { return -1; }
-    std::optional<std::string> OpenFileDialog(const FileDialogRequest&) override {
-        return std::nullopt;
-    }
-    std::optional<std::string> SaveFileDialog(const FileDialogRequest&) override {
-        return std::nullopt;
-    }
-    bool ClipboardHasRtf() override { return false; }
-    std::string ClipboardText() override { return {}; }
-    std::string ClipboardRtf() override { return {}; }
-    void SetClipboard(std::string_view, std::string_view) override {}
-};
 
 double Since(Clock::time_point start) {
     return std::chrono::duration<double>(Clock::now() - start).count();
@@ -141,7 +116,7 @@ int main(int argc, char** argv) {
     std::printf("synthetic document: 1000 categories x 1000 notes, %.1f MB (%.1f s)\n",
                 generated / 1e6, Since(start));
 
-    QuietPort port;
+    QuietUiPort port;
     auto* session = new Session(port); // not freed: exit does it faster
     start = Clock::now();
     if (ReadTyxFile(*session, source, 1) != 0) {

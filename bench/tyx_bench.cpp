@@ -5,6 +5,7 @@
 //   - `tessary-cli check PATH` against `wc -l PATH` (both from the page cache), and the
 //     peak memory of the check against the file's size;
 //   - writing the loaded document with fsync against writing the same bytes with fsync.
+#include "model/quiet_uiport.h"
 #include "model/session.h"
 #include "storage/tyx.h"
 #include "storage/write_document.h"
@@ -27,29 +28,6 @@ using namespace tessary;
 using Clock = std::chrono::steady_clock;
 
 namespace {
-
-class QuietPort : public UiPort {
-public:
-    void Message(std::string_view text) override {
-        std::fprintf(stderr, "%.*s\n", static_cast<int>(text.size()), text.data());
-    }
-    Answer Confirm(std::string_view, Buttons) override { return Answer::Cancel; }
-    std::optional<std::string> InputBox(std::string_view, std::string_view,
-                                        std::string_view) override {
-        return std::nullopt;
-    }
-    int Choose(std::string_view, const std::vector<std::string>&) override { return -1; }
-    std::optional<std::string> OpenFileDialog(const FileDialogRequest&) override {
-        return std::nullopt;
-    }
-    std::optional<std::string> SaveFileDialog(const FileDialogRequest&) override {
-        return std::nullopt;
-    }
-    bool ClipboardHasRtf() override { return false; }
-    std::string ClipboardText() override { return {}; }
-    std::string ClipboardRtf() override { return {}; }
-    void SetClipboard(std::string_view, std::string_view) override {}
-};
 
 double Median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
@@ -133,7 +111,7 @@ int main(int argc, char** argv) {
                 static_cast<double>(peakKiB) * 1024 / 1e6, 2 * mb + 50);
 
     // Writing.
-    QuietPort port;
+    QuietUiPort port;
     Session session(port);
     if (ReadTyxFile(session, path, 1) != 0) return 1;
     const std::string out = path + ".bench-out.tyx", raw = path + ".bench-raw";

@@ -2,6 +2,7 @@
 // benchmarks. Messages go to standard error, results to standard output.
 #include "model/operations.h"
 #include "model/options.h"
+#include "model/quiet_uiport.h"
 #include "model/session.h"
 #include "rtf/plain.h"
 #include "storage/exploded.h"
@@ -23,41 +24,9 @@ using namespace tessary;
 
 namespace {
 
-// Prints messages to standard error; questions get their negative answer, since
-// nobody is there to answer them.
-class CliPort : public UiPort {
-public:
-    void Message(std::string_view text) override { Print(text); }
-    Answer Confirm(std::string_view text, Buttons buttons) override {
-        Print(text);
-        return buttons == Buttons::YesNo ? Answer::No : Answer::Cancel;
-    }
-    std::optional<std::string> InputBox(std::string_view, std::string_view,
-                                        std::string_view) override {
-        return std::nullopt;
-    }
-    int Choose(std::string_view, const std::vector<std::string>&) override { return -1; }
-    std::optional<std::string> OpenFileDialog(const FileDialogRequest&) override {
-        return std::nullopt;
-    }
-    std::optional<std::string> SaveFileDialog(const FileDialogRequest&) override {
-        return std::nullopt;
-    }
-    bool ClipboardHasRtf() override { return false; }
-    std::string ClipboardText() override { return {}; }
-    std::string ClipboardRtf() override { return {}; }
-    void SetClipboard(std::string_view, std::string_view) override {}
-
-private:
-    static void Print(std::string_view text) {
-        std::string out;
-        for (size_t i = 0; i < text.size(); ++i) {
-            if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
-            out.push_back(text[i]);
-        }
-        std::fprintf(stderr, "%s\n", out.c_str());
-    }
-};
+// Messages go to standard error; questions get their negative answer, since nobody
+// is there to answer them.
+using CliPort = QuietUiPort;
 
 void JsonString(std::string& out, std::string_view win1252) {
     std::string utf8 = text::Win1252ToUtf8(win1252);

@@ -1,29 +1,13 @@
-// A UiPort that answers nothing, for fuzz targets.
+// The port fuzz targets use: nothing is shown and nobody answers.
 #pragma once
 
-#include "model/uiport.h"
+#include "model/quiet_uiport.h"
 
 namespace tessary::fuzz {
 
-class NullPort : public UiPort {
+class NullPort : public QuietUiPort {
 public:
-    void Message(std::string_view) override {}
-    Answer Confirm(std::string_view, Buttons) override { return Answer::Cancel; }
-    std::optional<std::string> InputBox(std::string_view, std::string_view,
-                                        std::string_view) override {
-        return std::nullopt;
-    }
-    int Choose(std::string_view, const std::vector<std::string>&) override { return -1; }
-    std::optional<std::string> OpenFileDialog(const FileDialogRequest&) override {
-        return std::nullopt;
-    }
-    std::optional<std::string> SaveFileDialog(const FileDialogRequest&) override {
-        return std::nullopt;
-    }
-    bool ClipboardHasRtf() override { return false; }
-    std::string ClipboardText() override { return {}; }
-    std::string ClipboardRtf() override { return {}; }
-    void SetClipboard(std::string_view, std::string_view) override {}
+    NullPort() : QuietUiPort(false) {}
 };
 
 } // namespace tessary::fuzz

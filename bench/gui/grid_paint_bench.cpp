@@ -23,6 +23,7 @@
 // Runs on the offscreen platform unless QT_QPA_PLATFORM says otherwise.
 #include "grid/notegrid.h"
 #include "model/options.h"
+#include "model/quiet_uiport.h"
 #include "storage/tyx.h"
 #include "synthetic.h"
 
@@ -45,29 +46,6 @@ using namespace tessary;
 using Clock = std::chrono::steady_clock;
 
 namespace {
-
-class QuietPort : public UiPort {
-public:
-    void Message(std::string_view text) override {
-        std::fprintf(stderr, "%.*s\n", static_cast<int>(text.size()), text.data());
-    }
-    Answer Confirm(std::string_view, Buttons) override { return Answer::Cancel; }
-    std::optional<std::string> InputBox(std::string_view, std::string_view,
-                                        std::string_view) override {
-        return std::nullopt;
-    }
-    int Choose(std::string_view, const std::vector<std::string>&) override { return -1; }
-    std::optional<std::string> OpenFileDialog(const FileDialogRequest&) override {
-        return std::nullopt;
-    }
-    std::optional<std::string> SaveFileDialog(const FileDialogRequest&) override {
-        return std::nullopt;
-    }
-    bool ClipboardHasRtf() override { return false; }
-    std::string ClipboardText() override { return {}; }
-    std::string ClipboardRtf() override { return {}; }
-    void SetClipboard(std::string_view, std::string_view) override {}
-};
 
 double ThreadMs() {
     timespec ts{};
@@ -121,7 +99,7 @@ void SetGoals(Session& session) {
 struct Document {
     explicit Document(const char* n) : name(n) {}
     const char* name;
-    QuietPort port;
+    QuietUiPort port;
     Session session{port};
 };
 
