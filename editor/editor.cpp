@@ -11,6 +11,7 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextLayout>
@@ -60,9 +61,7 @@ Editor::Editor(QWidget* parent) : QTextEdit(parent) {
     pal.setColor(QPalette::Inactive, QPalette::HighlightedText,
                  pal.color(QPalette::Active, QPalette::HighlightedText));
     setPalette(pal);
-    // An edit adds an undo command before the change is reported; an undo or a redo
-    // adds none.
-    connect(document(), &QTextDocument::undoCommandAdded, this, [this] { editAdded_ = true; });
+    ConnectDocument(document());
     connect(this, &QTextEdit::textChanged, this, [this] {
         changeWasEdit_ = editAdded_;
         editAdded_ = false;
@@ -117,8 +116,30 @@ rtf::RichText Editor::ModelOf(std::string_view text, bool whole) const {
 }
 
 void Editor::SetContent(const rtf::RichText& content) {
-    SetDocumentRichText(*document(), content);
-    setTextCursor(QTextCursor(document()));
+    // A new document, filled before the control sees it: the control then lays out only
+    // what it shows and the rest in the background, where a change of the shown
+    // document would be laid out all at once.
+    QPointer<QTextDocument> old = document();
+    auto* fresh = new QTextDocument(this);
+    fresh->setDefaultFont(old->defaultFont());
+    fresh->setDefaultTextOption(old->defaultTextOption());
+    fresh->setDocumentMargin(old->documentMargin());
+    fresh->setIndentWidth(old->indentWidth());
+    fresh->setUseDesignMetrics(old->useDesignMetrics());
+    fresh->setUndoRedoEnabled(false);
+    SetDocumentRichText(*fresh, content);
+    fresh->setUndoRedoEnabled(old->isUndoRedoEnabled());
+    fresh->setModified(false);
+    ConnectDocument(fresh);
+    setDocument(fresh); // deletes the old document when it is ours
+    if (old && old->parent() == this) delete old;
+    setTextCursor(QTextCursor(fresh));
+}
+
+void Editor::ConnectDocument(QTextDocument* d) {
+    // An edit adds an undo command before the change is reported; an undo or a redo
+    // adds none.
+    connect(d, &QTextDocument::undoCommandAdded, this, [this] { editAdded_ = true; });
 }
 
 bool Editor::StreamIntoEditor(std::string_view text, bool whole) {

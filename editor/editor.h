@@ -39,7 +39,7 @@ public:
     bool StreamIntoEditor(std::string_view text, bool whole);
     // The rich text StreamIntoEditor would load for a note text.
     rtf::RichText ModelOf(std::string_view text, bool whole) const;
-    // Replaces the whole content.
+    // Replaces the whole content with a new document: no undo history, not modified.
     void SetContent(const rtf::RichText& content);
     // The plain-attribute test over the whole text and over the selection.
     bool HasPlainAttributes() const;
@@ -117,6 +117,7 @@ protected:
     void insertFromMimeData(const QMimeData* source) override;
 
 private:
+    void ConnectDocument(QTextDocument* document);
     // Model positions of the selection.
     std::size_t ModelSelStart() const;
     std::size_t ModelSelLength() const;

@@ -176,11 +176,7 @@ void NoteEditor::LoadEditor(Editor& e, Cell colourCell) {
     e.DetachChangeHandler();
     const std::string& text = main ? binding_.EditorNoteText : binding_.CoEditorNoteText;
     const rtf::RichText content = e.ModelOf(text, true);
-    QTextDocument* document = e.document();
-    const bool undo = document->isUndoRedoEnabled();
-    document->setUndoRedoEnabled(false); // a loaded note starts without undo history
-    e.SetContent(content);
-    document->setUndoRedoEnabled(undo);
+    e.SetContent(content); // a new document: no undo history
 
     const Settings& s = session_.settings;
     const bool styled = !content.HasPlainAttributes(0, content.Length());

@@ -174,6 +174,11 @@ void NoteEditorTest::loadsWithoutMarkingModified() {
     QVERIFY(!f.editor->document()->isUndoAvailable());
     QCOMPARE(changes.count(), 0);
 
+    // Each load brings a new document; the old ones do not pile up.
+    for (int i = 0; i < 5; ++i)
+        f.editor->SelectNote(1, 2 - i % 2);
+    QVERIFY(f.editor->findChildren<QTextDocument*>().size() <= 2);
+
     // Selecting without loading leaves the load for later.
     f.editor->SelectNote(1, 1, false);
     QVERIFY(f.editor->loadPending());

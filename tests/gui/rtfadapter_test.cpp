@@ -278,7 +278,15 @@ void RtfAdapterTest::editorClipboardUsesOurRtf() {
 void RtfAdapterTest::editorRefusesTextBeyondTheLimit() {
     Editor e;
     e.Clear({});
-    QVERIFY(e.StreamIntoEditor(std::string(Editor::kMaxLength - 5, 'x'), true));
+    std::string text;
+    while (text.size() / 80 * 79 < Editor::kMaxLength)
+        text += std::string(78, 'x') + "\r\n"; // 79 characters with the paragraph mark
+    QVERIFY(e.StreamIntoEditor(text, true));
+    QTextCursor cut = e.textCursor();
+    cut.setPosition(Editor::kMaxLength - 5);
+    cut.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+    cut.removeSelectedText();
+    QCOMPARE(e.TextLength(), Editor::kMaxLength - 5);
     e.moveCursor(QTextCursor::End);
     QMimeData ten;
     ten.setText("0123456789");
