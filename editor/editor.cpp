@@ -338,6 +338,31 @@ int Editor::LineCount() const {
     return lines;
 }
 
+int Editor::LineStartPosition(int line) const {
+    document()->documentLayout()->documentSize();
+    int seen = 0;
+    for (QTextBlock b = document()->begin(); b.isValid(); b = b.next()) {
+        const QTextLayout* layout = b.layout();
+        const int lines = layout && layout->lineCount() > 0 ? layout->lineCount() : 1;
+        if (line < seen + lines)
+            return layout && layout->lineCount() > 0
+                       ? b.position() + layout->lineAt(line - seen).textStart()
+                       : b.position();
+        seen += lines;
+    }
+    return TextLength();
+}
+
+bool Editor::ReplaceSelectionWithText(const QString& text) {
+    const auto [format, para] = InsertionFormats(false);
+    const rtf::RichText fragment = rtf::RichText::FromPlainText(FromQString(text), format, para);
+    if (!Fits(static_cast<qsizetype>(fragment.Length()))) return false;
+    QTextCursor c = textCursor();
+    ReplaceWithRichText(c, fragment);
+    setTextCursor(c);
+    return true;
+}
+
 void Editor::keyPressEvent(QKeyEvent* event) {
     if (keyHandler && keyHandler(event)) {
         event->accept();
@@ -431,9 +456,9 @@ bool Editor::InsertMimeData(const QMimeData* data) {
         break;
     }
     if (!found) {
-        if (!data->hasText()) return false;
-        const auto [format, para] = InsertionFormats(false);
-        fragment = rtf::RichText::FromPlainText(FromQString(data->text()), format, para);
+        if (!data->hasText() || !ReplaceSelectionWithText(data->text())) return false;
+        ensureCursorVisible();
+        return true;
     }
     QTextCursor c = textCursor();
     if (!Fits(static_cast<qsizetype>(fragment.Length()))) return false;

@@ -41,6 +41,9 @@ public:
     rtf::RichText ModelOf(std::string_view text, bool whole) const;
     // Replaces the whole content with a new document: no undo history, not modified.
     void SetContent(const rtf::RichText& content);
+    // Replaces the selection with Unicode text in the format typing there would take;
+    // false, and nothing changes, when that would pass kMaxLength.
+    bool ReplaceSelectionWithText(const QString& text);
     // The plain-attribute test over the whole text and over the selection.
     bool HasPlainAttributes() const;
     bool SelectionHasPlainAttributes() const;
@@ -88,6 +91,8 @@ public:
 
     // Lines as the control shows them (wrapped); a last empty line does not count.
     int LineCount() const;
+    // Where shown line `line` (from 0) starts; the end of the text past the last line.
+    int LineStartPosition(int line) const;
 
     // Keys go here first; a handler that returns true consumes the key.
     std::function<bool(QKeyEvent*)> keyHandler;
