@@ -67,7 +67,9 @@ Editor::Editor(QWidget* parent) : QTextEdit(parent) {
         editAdded_ = false;
         if (changeHandlerAttached()) emit EditorChange();
     });
+    // Like the selection-change notice of a rich-edit control: caret moves count too.
     connect(this, &QTextEdit::selectionChanged, this, &Editor::EditorSelectionChange);
+    connect(this, &QTextEdit::cursorPositionChanged, this, &Editor::EditorSelectionChange);
 }
 
 rtf::RichText Editor::Content() const {

@@ -179,6 +179,14 @@ void NoteEditorTest::loadsWithoutMarkingModified() {
         f.editor->SelectNote(1, 2 - i % 2);
     QVERIFY(f.editor->findChildren<QTextDocument*>().size() <= 2);
 
+    // Caret moves and selections raise the flag the idle-time status update consumes.
+    f.editor->clearSelectionChangedFlag();
+    f.editor->SetSelection(1, 0);
+    QVERIFY(f.editor->selectionChangedFlag());
+    f.editor->clearSelectionChangedFlag();
+    f.editor->SetSelection(1, 2);
+    QVERIFY(f.editor->selectionChangedFlag());
+
     // Selecting without loading leaves the load for later.
     f.editor->SelectNote(1, 1, false);
     QVERIFY(f.editor->loadPending());
