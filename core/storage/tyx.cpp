@@ -616,6 +616,9 @@ bool WriteLinkedFile(const std::string& path, std::string_view content, int& err
 void WriteRecordText(OutputFile& out, std::string_view text) {
     const char* const begin = text.data();
     const char* const end = begin + text.size();
+    // Lines already in the reader's form are passed through as one run of bytes; only a
+    // line that must change interrupts the run.
+    const char* run = begin;
     const char* from = begin;
     while (from < end) {
         // The next line break: the first LF, or a CR before it.
@@ -627,16 +630,16 @@ void WriteRecordText(OutputFile& out, std::string_view text) {
         std::string_view line(from, brk - from);
         const bool crlf = *brk == '\r' && brk + 1 < end && brk[1] == '\n';
         const size_t kept = TrimmedLength(line);
-        if (kept == line.size() && crlf) {
-            // Already in the reader's form: the line and its CR LF in one piece.
-            out.Write(std::string_view(from, line.size() + 2));
-        } else {
+        const char* next = brk + (crlf ? 2 : 1);
+        if (kept != line.size() || !crlf) {
+            out.Write(std::string_view(run, from - run));
             out.Write(line.substr(0, kept));
             out.Write("\r\n");
+            run = next;
         }
-        from = brk + (crlf ? 2 : 1);
+        from = next;
     }
-    out.Write(std::string_view(from, end - from));
+    out.Write(std::string_view(run, end - run));
 }
 
 } // namespace
