@@ -73,7 +73,9 @@ void NoteEditor::setScratchpad(Editor* scratchpad) {
 void NoteEditor::setCoEditor(Editor* coEditor, CoEditorHooks hooks) {
     coEditor_ = coEditor;
     coEditorHooks_ = std::move(hooks);
-    if (coEditor_) Connect(*coEditor_);
+    if (!coEditor_) return;
+    Connect(*coEditor_);
+    coEditor_->setFont(StandardFont());
 }
 
 bool NoteEditor::takeDoubleClicked() {

@@ -69,7 +69,8 @@ public:
     // The editor scratchpad: same change handling and background as this editor.
     void setScratchpad(Editor* scratchpad);
     Editor* scratchpad() const { return scratchpad_; }
-    // The co-editor's control, bound to a note through its tag.
+    // The co-editor's control, bound to a note through its tag; it takes the standard
+    // editor font.
     void setCoEditor(Editor* coEditor, CoEditorHooks hooks);
     Editor* coEditor() const { return coEditor_; }
 
