@@ -1,6 +1,7 @@
 #include "editor/commands.h"
 
 #include "editor/rtfadapter.h"
+#include "grid/qtconvert.h"
 #include "model/operations.h"
 #include "rtf/reader.h"
 #include "rtf/writer.h"
@@ -39,21 +40,8 @@ const std::vector<std::uint32_t> kCustomColors = {
     0x000000FF, 0x0000FF00, 0x00FF0000, 0x0000FFFF, 0x00FF00FF, 0x00FFFF00, 0x00C0C0C0, 0x00A0A0A0,
     0x00000080, 0x00008000, 0x00800000, 0x000080FF, 0x008000FF, 0x008080FF, 0x00808080, 0x00606060};
 
-std::string Utf8(const QString& s) {
-    const QByteArray b = s.toUtf8();
-    return std::string(b.constData(), std::size_t(b.size()));
-}
-
 QString FromUtf8(std::string_view s) {
     return QString::fromUtf8(s.data(), qsizetype(s.size()));
-}
-
-QString FromDoc(std::string_view bytes) {
-    return FromUtf8(text::Win1252ToUtf8(bytes));
-}
-
-std::string ToDoc(const QString& s) {
-    return text::Utf8ToWin1252(Utf8(s));
 }
 
 // Whether a key event is `key` (or, for shifted combinations, the character Shift gives
@@ -126,7 +114,7 @@ void ShowDebugWindow(QWidget* parent, const StringList& lines) {
     view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     QString text;
     for (const std::string& line : lines)
-        text += FromDoc(line) + '\n';
+        text += FromWin1252(line) + '\n';
     view->setPlainText(text.left(Editor::kMaxLength));
     auto* layout = new QVBoxLayout(&dialog);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -557,47 +545,28 @@ void EditorCommands::BracketPair(Editor& e, const QString& open, const QString& 
 }
 
 void EditorCommands::Transpose(Editor& e) {
-    QTextCursor c = e.textCursor();
-    const int p = c.position();
-    QTextCursor line = c;
+    const QTextDocument* d = e.document();
+    const int p = e.textCursor().position();
+    QTextCursor line = e.textCursor();
     line.movePosition(QTextCursor::StartOfLine);
-    const int lineStart = line.position();
+    const int k = p - line.position();
     line.movePosition(QTextCursor::EndOfLine);
-    const int lineEnd = line.position();
-    const int k = p - lineStart, n = lineEnd - lineStart;
-    int from;
-    if (p == 0 || k == 0)
-        from = p;
-    else if (k == n)
-        from = p - 2;
-    else
-        from = p - 1;
+    const bool atLineEnd = k > 0 && p == line.position();
+    // The pair starts at the caret on a line start, two back at a line end, else one back.
+    const int from = k == 0 ? p : atLineEnd ? p - 2 : p - 1;
     if (from < 0 || from + 2 > e.TextLength()) return;
+    const QChar first = d->characterAt(from), second = d->characterAt(from + 1);
+    if (first == QChar::ParagraphSeparator || second == QChar::ParagraphSeparator) return;
     QTextCursor pick(e.document());
-    pick.setPosition(from);
-    pick.setPosition(from + 1, QTextCursor::KeepAnchor);
-    const QString ch = pick.selectedText();
-    if (ch.isEmpty() || ch[0] == QChar::ParagraphSeparator) return;
     pick.setPosition(from + 1);
     const QTextCharFormat format = pick.charFormat(); // of the character picked up
-    QTextCursor next(e.document());
-    next.setPosition(from + 1);
-    next.setPosition(from + 2, QTextCursor::KeepAnchor);
-    if (next.selectedText().isEmpty() || next.selectedText()[0] == QChar::ParagraphSeparator)
-        return;
     pick.beginEditBlock();
-    pick.setPosition(from);
-    pick.setPosition(from + 1, QTextCursor::KeepAnchor);
+    pick.setPosition(from, QTextCursor::KeepAnchor);
     pick.removeSelectedText();
     pick.setPosition(from + 1);
-    pick.insertText(ch, format);
+    pick.insertText(QString(first), format);
     pick.endEditBlock();
-    if (p == 0)
-        SetCaret(e, 0);
-    else if (k == n && k != 0)
-        SetCaret(e, from + 2);
-    else
-        SetCaret(e, from + 1);
+    SetCaret(e, p == 0 ? 0 : atLineEnd ? from + 2 : from + 1);
 }
 
 void EditorCommands::SelectWordAround(Editor& e) {
@@ -676,7 +645,7 @@ void EditorCommands::ChooseAndInsert(Editor& e, bool keywords) {
     std::string joined;
     for (std::size_t i = 0; i < chosen->size(); ++i)
         joined += (i ? " " : "") + (*chosen)[i];
-    if (!e.ReplaceSelectionWithText(FromDoc(joined))) QApplication::beep();
+    if (!e.ReplaceSelectionWithText(FromWin1252(joined))) QApplication::beep();
 }
 
 void EditorCommands::MoveToNeighbour(int dc, int dr) {
@@ -712,7 +681,7 @@ void EditorCommands::Escape(Editor& e) {
 void EditorCommands::FindNext(Editor& e) {
     const std::string wanted = hooks.findText ? hooks.findText() : std::string();
     // Line breaks in the find text meet the paragraph separators of the text.
-    QString pattern = FromDoc(wanted);
+    QString pattern = FromWin1252(wanted);
     pattern.replace("\r\n", QString(QChar::ParagraphSeparator));
     const bool matchCase = hooks.findMatchCase && hooks.findMatchCase();
     const QString text = e.document()->toRawText();
@@ -867,7 +836,7 @@ bool EditorCommands::EditorKeyDown(Editor& e, QKeyEvent* event) {
         return true;
     }
     if (Is(event, ctrlAlt, {Qt::Key_B})) {
-        const std::string trimmed = ToDoc(FromDoc(e.SelectedPlainText()).trimmed());
+        const std::string trimmed = ToWin1252(FromWin1252(e.SelectedPlainText()).trimmed());
         if (!trimmed.empty()) {
             if (hooks.addBoilerplate)
                 hooks.addBoilerplate(trimmed);

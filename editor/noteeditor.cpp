@@ -1,6 +1,7 @@
 #include "editor/noteeditor.h"
 
 #include "editor/rtfadapter.h"
+#include "grid/qtconvert.h"
 #include "model/options.h"
 #include "text/win1252.h"
 
@@ -14,14 +15,8 @@ namespace tessary {
 
 namespace {
 
-QString FromDocText(std::string_view bytes) {
-    const std::string utf8 = text::Win1252ToUtf8(bytes);
-    return QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
-}
-
 bool CellExists(const TessaryDocument& doc, Cell cell) {
-    return cell.category >= 1 && cell.category <= kMaxCategories && cell.row >= 0 &&
-           static_cast<std::size_t>(cell.row) < doc.CategoryNotes[cell.category].size();
+    return NoteExists(doc, cell.category, cell.row);
 }
 
 } // namespace
@@ -116,12 +111,11 @@ QColor NoteEditor::NoteBackground(Cell cell) const {
         const NoteColors colors = GetNoteColors(doc, cell.category, cell.row);
         if (colors.background != colors.text) value = colors.background;
     }
-    const auto v = static_cast<std::uint32_t>(value);
-    return QColor(int(v & 0xFF), int((v >> 8) & 0xFF), int((v >> 16) & 0xFF));
+    return ToQColor(value);
 }
 
 QString NoteEditor::caption() const {
-    return FromDocText(binding_.EditorCaption);
+    return FromWin1252(binding_.EditorCaption);
 }
 
 void NoteEditor::ShowCaption() {
@@ -304,18 +298,14 @@ void NoteEditor::ShowLinkedWriteProblem() {
 
 void NoteEditor::ShowNotePreview(int c, int r) {
     const QString title = previewHooks_.documentTitle ? previewHooks_.documentTitle() : QString();
-    const QByteArray titleUtf8 = title.toUtf8();
-    const NotePreview p =
-        MakeNotePreview(session_, c, r,
-                        text::Utf8ToWin1252(std::string_view(titleUtf8.constData(),
-                                                             std::size_t(titleUtf8.size()))));
+    const NotePreview p = MakeNotePreview(session_, c, r, ToWin1252(title));
     const Settings& s = session_.settings;
     if (s.PreviewShouldBeVisible && previewHooks_.previewWindow)
-        previewHooks_.previewWindow(FromDocText(p.caption), FromDocText(p.text));
+        previewHooks_.previewWindow(FromWin1252(p.caption), FromWin1252(p.text));
     else if (s.NotePreviewInNavBox && previewHooks_.navigatorPreview)
-        previewHooks_.navigatorPreview(FromDocText(p.text));
+        previewHooks_.navigatorPreview(FromWin1252(p.text));
     if (previewHooks_.gridTip)
-        previewHooks_.gridTip(p.inDocument ? FromDocText(p.tip) : " " + title, p.tipBold);
+        previewHooks_.gridTip(p.inDocument ? FromWin1252(p.tip) : " " + title, p.tipBold);
 }
 
 void NoteEditor::SaveSnapshot() {

@@ -80,11 +80,6 @@ bool CanOpen(const std::string& path) {
     return true;
 }
 
-bool Exists(const TessaryDocument& doc, int c, int r) {
-    return c >= 1 && c <= kMaxCategories && r >= 0 &&
-           static_cast<std::size_t>(r) < doc.CategoryNotes[c].size();
-}
-
 // Characters that plain Windows-1252 text cannot carry: those outside the code page,
 // and those without width that plain text leaves out.
 bool NeedsRichText(const std::u32string& chars) {
@@ -108,6 +103,11 @@ bool HoldsContent(TessaryDocument& doc, int c, int r, const std::string& content
 
 } // namespace
 
+bool NoteExists(const TessaryDocument& doc, int c, int r) {
+    return c >= 1 && c <= kMaxCategories && r >= 0 &&
+           static_cast<std::size_t>(r) < doc.CategoryNotes[c].size();
+}
+
 std::string GetLinkedFileName(const TessaryDocument& doc, int c, int r) {
     const std::string& stored = doc.NoteText(c, r);
     return stored.substr(0, stored.find('\x01'));
@@ -116,7 +116,7 @@ std::string GetLinkedFileName(const TessaryDocument& doc, int c, int r) {
 std::string RefreshLinkedNote(Session& session, int c, int r, const std::string& fileName) {
     TessaryDocument& doc = session.doc;
     std::string bytes;
-    if (!Exists(doc, c, r) || !ReadWholeFile(fileName, bytes))
+    if (!NoteExists(doc, c, r) || !ReadWholeFile(fileName, bytes))
         return "\"" + fileName + "\"\r\nis unreadable";
     std::string text = AsTextLines(bytes);
     Debug(session, "refreshed " + fileName);
@@ -135,7 +135,7 @@ std::string RefreshLinkedNote(Session& session, int c, int r, const std::string&
 
 std::string GetNoteText(Session& session, int c, int r, bool plain) {
     TessaryDocument& doc = session.doc;
-    if (!Exists(doc, c, r)) return {};
+    if (!NoteExists(doc, c, r)) return {};
     std::string result;
     if (r >= 1 && IsLinked(doc, c, r)) {
         const std::string& stored = doc.CategoryNotes[c][static_cast<std::size_t>(r)].text;
@@ -206,7 +206,7 @@ std::string NoteTextForContent(const rtf::RichText& content, bool forbidFormatti
 }
 
 bool NoteBinding::CellExists(int c, int r) const {
-    return Exists(session_.doc, c, r);
+    return NoteExists(session_.doc, c, r);
 }
 
 std::string NoteBinding::CaptionOf(Cell source, bool ownCell) {
@@ -352,7 +352,7 @@ Cell NoteBinding::Store(Cell target, const std::string& newText) {
 NotePreview MakeNotePreview(Session& session, int c, int r, std::string_view documentTitle) {
     TessaryDocument& doc = session.doc;
     NotePreview p;
-    if (!Exists(doc, c, r)) {
+    if (!NoteExists(doc, c, r)) {
         p.tip = " " + std::string(documentTitle);
         p.tipBold = true;
         return p;

@@ -31,6 +31,9 @@ struct BindingHooks {
 // The editor navigator's "Notes in this category" page.
 constexpr int kEditorBoxNotesInCategory = 5;
 
+// Whether cell (c, r) exists: a category 1..1000 with an entry r (0 is its name).
+bool NoteExists(const TessaryDocument& doc, int c, int r);
+
 // A linked note's file name: its stored string up to the first code 1 (all of it when
 // there is none).
 std::string GetLinkedFileName(const TessaryDocument& doc, int c, int r);
