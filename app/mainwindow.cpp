@@ -1,6 +1,7 @@
 #include "app/mainwindow.h"
 
 #include "app/widgets.h"
+#include "editor/noteeditor.h"
 #include "grid/colorcommands.h"
 #include "grid/notegrid.h"
 #include "grid/rowbuttons.h"
@@ -330,9 +331,22 @@ void TJB2::BuildWidgets() {
     auto* handle2 = new NavHandle(editHost_);
     bevel2_ = handle2;
     bevel2_->setObjectName("Bevel2");
-    editor_ = new QTextEdit(editHost_);
+    noteEditor_ = new NoteEditor(session_, editHost_);
+    editor_ = noteEditor_;
     editor_->setObjectName("Editor");
-    editor_->setReadOnly(true);
+    BindingHooks& bind = noteEditor_->hooks();
+    bind.repaintCell = [this](int c, int r) { noteGrid_->repaintCell(c, r); };
+    bind.repaintColumn = [this](int c) { noteGrid_->repaintColumn(c); };
+    bind.gridRowsGrown = [this] { noteGrid_->syncFromSession(); };
+    bind.refillEditorBox = [this] { RefillNavigators(); };
+    connect(noteEditor_, &NoteEditor::captionChanged, this, [this](const QString& caption) {
+        editorCaption_ = caption;
+        editorLabel_->setText(caption);
+    });
+    connect(noteEditor_, &NoteEditor::noteStored, this, [this](Cell cell) {
+        noteGrid_->noteChanged(cell.category, cell.row);
+        ScheduleTessaryCount();
+    });
     editRow->addWidget(maskLeft_);
     editRow->addWidget(editorNavHost_);
     editRow->addWidget(bevel2_);
@@ -410,27 +424,39 @@ void TJB2::BuildMenus() {
 
     QMenu* file = bar->addMenu("&File");
     file->setObjectName("FileM");
-    file->addAction("&Open Tessary (.tyx)", this,
-                    [this] { Apply(OpenTYXClick(session_, OpenSender::OpenTYX, reopenFile_)); });
+    file->addAction("&Open Tessary (.tyx)", this, [this] {
+        noteEditor_->StoreIfModified();
+        Apply(OpenTYXClick(session_, OpenSender::OpenTYX, reopenFile_));
+    });
     file->addAction("Open Exploded Tessary", this, [this] {
+        noteEditor_->StoreIfModified();
         Apply(OpenTYXClick(session_, OpenSender::OpenExploded, reopenFile_));
     });
     reopen_ = file->addAction("Reopen", this, [this] {
+        noteEditor_->StoreIfModified();
         Apply(OpenTYXClick(session_, OpenSender::ReOpenTYX, reopenFile_));
     });
     reopen_->setEnabled(false);
-    file->addAction("Reopen...", this,
-                    [this] { Apply(ReopenHistoryClick(session_, ToUtf8(windowTitle()))); });
+    file->addAction("Reopen...", this, [this] {
+        noteEditor_->StoreIfModified();
+        Apply(ReopenHistoryClick(session_, ToUtf8(windowTitle())));
+    });
     file->addSeparator();
-    file->addAction("&Save", QKeySequence::Save, this,
-                    [this] { Apply(SaveTYXClick(session_, SaveSender::SaveTYX).window); });
-    file->addAction("Save &As...", this,
-                    [this] { Apply(SaveTYXAsClick(session_, SaveSender::SaveTYXAs).window); });
+    file->addAction("&Save", QKeySequence::Save, this, [this] {
+        noteEditor_->StoreIfModified();
+        Apply(SaveTYXClick(session_, SaveSender::SaveTYX).window);
+    });
+    file->addAction("Save &As...", this, [this] {
+        noteEditor_->StoreIfModified();
+        Apply(SaveTYXAsClick(session_, SaveSender::SaveTYXAs).window);
+    });
     file->addAction("Save Exploded", this, [this] {
+        noteEditor_->StoreIfModified();
         Apply(SaveTYXAsClick(session_, SaveSender::SaveExplodedTessary).window);
     });
     markSaved_ = file->addAction("&Mark As Unchanged", this, [this] { MarkSavedClick(session_); });
     exportOutbox_ = file->addAction("&Export the Outbox", this, [this] {
+        noteEditor_->StoreIfModified();
         Apply(SaveTYXAsClick(session_, SaveSender::ExportOutbox).window);
     });
     file->addSeparator();
@@ -570,6 +596,7 @@ void TJB2::BuildTrayMenu() {
         if (trayPad_) trayPad_->show();
     });
     trayMenu_->addAction("Save Tessary", this, [this] {
+        noteEditor_->StoreIfModified();
         if (!session_.doc.TYFileName.empty()) SaveDocumentSafely(session_, session_.doc.TYFileName);
     });
     trayMenu_->addAction("Exit JB2", this, &TJB2::JBExitClick);
@@ -722,16 +749,15 @@ void TJB2::DocumentReplaced() {
     noteGrid_->documentReplaced();
     noteGrid_->FitRowHeaderWidth();
     noteGrid_->FitColumnWidths();
-    CurrentCellChanged(session_.view.CurrentCol, session_.view.CurrentRow);
+    // What the editor held belonged to the document before.
+    noteEditor_->ResetEditor(*noteEditor_);
+    noteEditor_->SelectNote(session_.view.CurrentCol, session_.view.CurrentRow);
 }
 
 void TJB2::CurrentCellChanged(int c, int r) {
-    // Until the editor is bound to notes it shows the current note, read-only.
-    session_.view.EditorCell = {c, r};
-    editor_->setPlainText(FromDoc(MakePlain(NoteContent(session_.doc, c, r))));
-    editor_->document()->setModified(false);
-    editorLabel_->setText(
-        " " + FromDoc(DisplayLine(MakePlain(session_.doc.NoteText(c, r), 256), 64, true, false)));
+    // Edits go into the note they were made in before the next note loads.
+    noteEditor_->StoreIfModified();
+    noteEditor_->SelectNote(c, r);
 }
 
 void TJB2::UpdateTitle() {
@@ -963,6 +989,12 @@ bool TJB2::FormCloseQuery() {
             session_.doc.TYFileName.empty() ? reopenFile_ : session_.doc.TYFileName;
         SaveConfigurationAtClose(configPath_, session_.settings, session_.doc.History, doc, port_);
     };
+    hooks.editorFocusedAndModified = [this] {
+        return editor_->hasFocus() && noteEditor_->isModified();
+    };
+    hooks.storeEditor = [this] { noteEditor_->StoreEditor(); };
+    // Edits made before the focus left the editor are kept, not dropped at close.
+    if (!editor_->hasFocus() && noteEditor_->StoreIfModified()) session_.doc.DocumentChanged = true;
     hooks.saveDocumentSafely = [this](const std::string& path) {
         return SaveDocumentSafely(session_, path);
     };
@@ -1001,8 +1033,6 @@ void TJB2::NewTYXWindowPart() {
     tray_->setToolTip(kProgramTitle);
     shownTip_ = kProgramTitle;
     editorLabel_->setText(" Editor");
-    editor_->clear();
-    editor_->document()->setModified(false);
     DocumentReplaced();
 }
 

@@ -27,6 +27,7 @@ namespace tessary {
 
 class NoteGridHost;
 class NoteGrid;
+class NoteEditor;
 class TSCW;
 struct RowButtons;
 class SplitterBar;
@@ -145,7 +146,8 @@ private:
     QWidget* editorNavHost_ = nullptr;
     QComboBox* editorChooser_ = nullptr;
     QListWidget* editorBox_ = nullptr;
-    QTextEdit* editor_ = nullptr;
+    QTextEdit* editor_ = nullptr; // the note editor, as the text control it is
+    NoteEditor* noteEditor_ = nullptr;
     QTextEdit* scratchpad_ = nullptr;
     QFrame* statusBarN_ = nullptr;
 
