@@ -154,7 +154,7 @@ private:
         }
     }
 
-    // A character of a font name: ';' and the RTF specials are escaped.
+    // A character of a font name: ";" and the characters RTF reserves are escaped.
     void Face(const std::string& face) {
         for (std::size_t i = 0; i < face.size();) {
             char32_t c = text::DecodeUtf8(face, i);
