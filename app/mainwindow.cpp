@@ -132,6 +132,7 @@ TJB2::TJB2(Session& session, QtUiPort& port, std::string configPath, QWidget* pa
     session_.repaintGrid = [this] { noteGrid_->syncFromSession(); };
     session_.refillNavigators = [this] { RefillNavigators(); };
     session_.updateCounts = [this] { ScheduleTessaryCount(); };
+    session_.recomputeCategoryTotal = [this](int c) { RefreshCategoryWordTotal(session_, c); };
     session_.showTextList = [this](const std::string& title, const StringList& lines,
                                    bool editable) {
         StringList copy = lines;
