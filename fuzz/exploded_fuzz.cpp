@@ -10,6 +10,7 @@
 //  - what is read back is what was saved.
 #include "model/operations.h"
 #include "model/options.h"
+#include "model/quiet_uiport.h"
 #include "storage/exploded.h"
 #include "storage/tyx.h"
 #include "storage/write_document.h"
@@ -30,27 +31,12 @@ namespace fs = std::filesystem;
 namespace {
 
 // Answers Yes to "Remove partially-saved?", Cancel to anything else.
-class YesPort : public UiPort {
+class YesPort : public QuietUiPort {
 public:
-    void Message(std::string_view) override {}
+    YesPort() : QuietUiPort(false) {}
     Answer Confirm(std::string_view, Buttons buttons) override {
         return buttons == Buttons::YesNo ? Answer::Yes : Answer::Cancel;
     }
-    std::optional<std::string> InputBox(std::string_view, std::string_view,
-                                        std::string_view) override {
-        return std::nullopt;
-    }
-    int Choose(std::string_view, const std::vector<std::string>&) override { return -1; }
-    std::optional<std::string> OpenFileDialog(const FileDialogRequest&) override {
-        return std::nullopt;
-    }
-    std::optional<std::string> SaveFileDialog(const FileDialogRequest&) override {
-        return std::nullopt;
-    }
-    bool ClipboardHasRtf() override { return false; }
-    std::string ClipboardText() override { return {}; }
-    std::string ClipboardRtf() override { return {}; }
-    void SetClipboard(std::string_view, std::string_view) override {}
 };
 
 const fs::path& Base() {

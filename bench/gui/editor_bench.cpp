@@ -18,6 +18,7 @@
 // QT_QPA_PLATFORM says otherwise.
 #include "editor/noteeditor.h"
 #include "model/options.h"
+#include "model/quiet_uiport.h"
 #include "synthetic.h"
 
 #include <QApplication>
@@ -37,29 +38,6 @@ using namespace tessary;
 using Clock = std::chrono::steady_clock;
 
 namespace {
-
-class QuietPort : public UiPort {
-public:
-    void Message(std::string_view text) override {
-        std::fprintf(stderr, "%.*s\n", static_cast<int>(text.size()), text.data());
-    }
-    Answer Confirm(std::string_view, Buttons) override { return Answer::Cancel; }
-    std::optional<std::string> InputBox(std::string_view, std::string_view,
-                                        std::string_view) override {
-        return std::nullopt;
-    }
-    int Choose(std::string_view, const std::vector<std::string>&) override { return -1; }
-    std::optional<std::string> OpenFileDialog(const FileDialogRequest&) override {
-        return std::nullopt;
-    }
-    std::optional<std::string> SaveFileDialog(const FileDialogRequest&) override {
-        return std::nullopt;
-    }
-    bool ClipboardHasRtf() override { return false; }
-    std::string ClipboardText() override { return {}; }
-    std::string ClipboardRtf() override { return {}; }
-    void SetClipboard(std::string_view, std::string_view) override {}
-};
 
 double ThreadMs() {
     timespec ts{};
@@ -183,7 +161,7 @@ int main(int argc, char** argv) {
     const std::string rich = RichNote(65000);
     const std::string plain = PlainNote(65000);
 
-    QuietPort port;
+    QuietUiPort port;
     Session session(port);
     Fill(session, 3, 3);
     session.doc.CategoryNotes[1][1].text = rich;
@@ -233,7 +211,7 @@ int main(int argc, char** argv) {
     std::printf("\n");
     for (const auto& [name, cats, rows] :
          {std::tuple{"10 notes", 2, 5}, {"100,000 notes", 100, 1000}}) {
-        QuietPort p2;
+        QuietUiPort p2;
         Session s2(p2);
         Fill(s2, cats, rows);
         NoteEditor e2(s2);
