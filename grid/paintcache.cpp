@@ -4,6 +4,7 @@
 #include "model/counts.h"
 #include "model/operations.h"
 #include "model/options.h"
+#include "organise/launch.h"
 #include "storage/write_document.h"
 
 #include <algorithm>
@@ -13,31 +14,12 @@ namespace tessary {
 
 namespace {
 
-bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
-    if (text.size() < prefix.size()) return false;
-    for (std::size_t i = 0; i < prefix.size(); ++i) {
-        auto a = static_cast<unsigned char>(text[i]);
-        if (a >= 'A' && a <= 'Z') a = static_cast<unsigned char>(a + 32);
-        if (a != static_cast<unsigned char>(prefix[i])) return false;
-    }
-    return true;
-}
-
 std::size_t SlotBytes(const NoteInfo& info) {
     return sizeof(NoteInfo) + 64 + static_cast<std::size_t>(info.display.capacity()) * 2 +
            info.badge.capacity() + info.fit.bytes;
 }
 
 } // namespace
-
-bool IsLaunchableText(std::string_view plain) {
-    static constexpr std::string_view kSchemes[] = {"http://", "https://", "ftp://", "news://",
-                                                    "file://"};
-    for (std::string_view scheme : kSchemes)
-        if (StartsWithNoCase(plain, scheme)) return true;
-    if (plain.size() >= 3 && plain.substr(1, 2) == ":\\") return true;
-    return (!plain.empty() && plain[0] == '/') || plain.substr(0, 2) == "~/";
-}
 
 QString DisplayText(std::string_view plain, int limit, bool* cut) {
     QString out;
@@ -109,7 +91,7 @@ void PaintCache::Fill(Session& session, Slot& slot) {
     info.plainLength = static_cast<std::int64_t>(plain.size());
     info.words = CountWords(plain, slot.key.method);
     info.styled = plain != content;
-    info.launchable = IsLaunchableText(plain);
+    info.launchable = IsLaunchable(plain);
     info.badge = NoteCountBadge(session, plain, slot.key.goal);
     bytes_ -= slot.bytes;
     slot.info = std::move(info);

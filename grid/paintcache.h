@@ -153,11 +153,6 @@ private:
 // when it draws it).
 QStaticText PreparedLine(const QString& text, const QFont& font);
 
-// Whether a note's plain text names something that can be launched: a URL of the kinds
-// http, https, ftp, news and file, a drive path (":\" from the second character), or an
-// absolute or home-relative path.
-bool IsLaunchableText(std::string_view plain);
-
 // The plain text as the grid draws it: CR LF, CR and LF each become one line separator.
 QString DisplayText(std::string_view plain, int limit, bool* cut = nullptr);
 

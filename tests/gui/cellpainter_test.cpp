@@ -123,8 +123,6 @@ private slots:
     void staleBroadcasterListIsRebuilt();
     void fontStyles_data();
     void fontStyles();
-    void launchableTexts_data();
-    void launchableTexts();
     void noteCountBadges_data();
     void noteCountBadges();
     void headerCountBadges_data();
@@ -443,30 +441,6 @@ void CellPainterTest::fontStyles() {
         QVERIFY2(darkPixels > regularDark,
                  qPrintable(QStringLiteral("%1 %2").arg(darkPixels).arg(regularDark)));
     }
-}
-
-void CellPainterTest::launchableTexts_data() {
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<bool>("launchable");
-    QTest::newRow("http") << "http://a.b" << true;
-    QTest::newRow("https upper case") << "HTTPS://a.b" << true;
-    QTest::newRow("ftp") << "ftp://host/file" << true;
-    QTest::newRow("news") << "news://group" << true;
-    QTest::newRow("file") << "file:///tmp/x" << true;
-    QTest::newRow("drive path") << "D:\\letters\\x.txt" << true;
-    QTest::newRow("absolute path") << "/usr/share/doc" << true;
-    QTest::newRow("home path") << "~/notes.txt" << true;
-    QTest::newRow("scheme later in the text") << "see http://a.b" << false;
-    QTest::newRow("colon backslash too late") << "ab:\\x" << false;
-    QTest::newRow("tilde without slash") << "~notes" << false;
-    QTest::newRow("mailto") << "mailto:x@y" << false;
-    QTest::newRow("empty") << "" << false;
-}
-
-void CellPainterTest::launchableTexts() {
-    QFETCH(QString, text);
-    QFETCH(bool, launchable);
-    QCOMPARE(IsLaunchableText(text.toStdString()), launchable);
 }
 
 // ---------------------------------------------------------------- badges
