@@ -2,8 +2,11 @@
 //   startup_bench [PATH] [RUNS]
 // Generates the million-note synthetic document at PATH when it is missing. For each
 // run it times (a) ReadTyxFile into a fresh session and (b) the main window's start-up
-// with PATH as its argument until the first screen has been painted. Run it with
-// QT_QPA_PLATFORM=offscreen (or under Xvfb).
+// with PATH as its argument until the first screen has been painted, once with the .bak
+// copy that opening makes (KeepOldCopy=1, the default; the copy runs in the background)
+// and once without it (KeepOldCopy=0). With the copy it also notes when the copy has
+// ended, which the first screen does not wait for. Run it with QT_QPA_PLATFORM=offscreen
+// (or under Xvfb).
 #include "app/mainwindow.h"
 #include "app/qtuiport.h"
 #include "storage/tyx.h"
@@ -36,18 +39,45 @@ int main(int argc, char** argv) {
     if (::stat(path.c_str(), &st) != 0 && bench::WriteSyntheticDocument(path, 1000, 1000) == 0)
         return 1;
     QTemporaryDir dir;
-    const std::string config = (dir.path() + "/JB2e.cfg").toStdString();
-    // KeepOldCopy=0 (the default is 1) leaves out the .bak copy of the whole file that
-    // opening makes; TESSARY_BENCH_BACKUP=1 keeps it in.
-    if (qgetenv("TESSARY_BENCH_BACKUP") != "1") {
+    auto writeConfig = [&](const char* name, bool keepOldCopy) {
+        const std::string config = (dir.path() + "/" + name).toStdString();
         FILE* f = std::fopen(config.c_str(), "wb");
-        std::fputs("KeepOldCopy=0\r\nSaveOnExit=0\r\nTessaryCountFmt=3\r\nCatCountFmt=3\r\n"
-                   "Width=1280\r\nHeight=800\r\nGEView=3\r\nRowHeightFactor=1\r\n",
-                   f);
+        std::fprintf(f,
+                     "KeepOldCopy=%d\r\nSaveOnExit=0\r\nTessaryCountFmt=3\r\nCatCountFmt=3\r\n"
+                     "Width=1280\r\nHeight=800\r\nGEView=3\r\nRowHeightFactor=1\r\n",
+                     keepOldCopy ? 1 : 0);
         std::fclose(f);
-    }
+        return config;
+    };
+    const std::string withCopy = writeConfig("keep.cfg", true);
+    const std::string withoutCopy = writeConfig("nokeep.cfg", false);
 
-    std::vector<double> core, window;
+    // The window's start-up until the first screen; `copyEnded` gets the time until the
+    // .bak copy has ended as well (the session waits for it before it goes).
+    auto startWindow = [&](const std::string& config, double* copyEnded) {
+        QtUiPort port;
+        Session session(port);
+        QElapsedTimer t;
+        t.start();
+        TJB2 w(session, port, config);
+        w.FormCreate({QString::fromStdString(path)});
+        w.resize(1280, 800);
+        w.show();
+        w.repaint(); // the first screen, painted
+        const double firstScreen = t.nsecsElapsed() / 1e9;
+        if (copyEnded) {
+            session.backup.Wait();
+            *copyEnded = t.nsecsElapsed() / 1e9;
+            if (session.backup.Failed())
+                std::fprintf(stderr, "the .bak copy failed: %s\n",
+                             session.backup.Error().Describe().c_str());
+        }
+        w.hide();
+        w.setAttribute(Qt::WA_DeleteOnClose, false);
+        return firstScreen;
+    };
+
+    std::vector<double> core, keep, noKeep, copy;
     for (int i = 0; i < runs; ++i) {
         {
             QtUiPort port;
@@ -57,23 +87,17 @@ int main(int argc, char** argv) {
             if (ReadTyxFile(session, path, 1) != 0) return 1;
             core.push_back(t.nsecsElapsed() / 1e9);
         }
-        {
-            QtUiPort port;
-            Session session(port);
-            QElapsedTimer t;
-            t.start();
-            TJB2 w(session, port, config);
-            w.FormCreate({QString::fromStdString(path)});
-            w.resize(1280, 800);
-            w.show();
-            w.repaint(); // the first screen, painted
-            window.push_back(t.nsecsElapsed() / 1e9);
-            w.hide();
-            w.setAttribute(Qt::WA_DeleteOnClose, false);
-        }
+        double copyEnded = 0;
+        keep.push_back(startWindow(withCopy, &copyEnded));
+        copy.push_back(copyEnded);
+        noKeep.push_back(startWindow(withoutCopy, nullptr));
     }
-    const double c = Median(core), w = Median(window);
-    std::printf("core read:          %.3f s\n", c);
-    std::printf("window first screen: %.3f s  = %.2fx the core read  (goal <= 1.5x)\n", w, w / c);
+    const double c = Median(core), k = Median(keep), n = Median(noKeep);
+    std::printf("core read:                          %.3f s\n", c);
+    std::printf(
+        "first screen, KeepOldCopy=1:        %.3f s  = %.2fx the core read  (goal <= 1.5x)\n", k,
+        k / c);
+    std::printf("first screen, KeepOldCopy=0:        %.3f s  = %.2fx the core read\n", n, n / c);
+    std::printf(".bak copy ended (KeepOldCopy=1) at: %.3f s after the start\n", Median(copy));
     return 0;
 }

@@ -5,6 +5,7 @@
 #include "model/document.h"
 #include "model/settings.h"
 #include "model/uiport.h"
+#include "storage/backup.h"
 
 #include <cstdint>
 #include <functional>
@@ -56,6 +57,8 @@ struct Session {
     EditorPort* editor = nullptr;
     // The writer's failure flag: 0 ok, 1 a write failed, 2 a save dialog was cancelled.
     int SaveFailed = 0;
+    // The .bak copy of the open document, made in the background (LoadSideFiles).
+    BackupCopy backup;
 
     // Millisecond tick counter, truncated to 32 bits. Replaceable in tests.
     std::function<std::uint32_t()> tickCount;

@@ -119,45 +119,6 @@ int ReadFile(const std::string& path, std::string& bytes) {
     return err;
 }
 
-// Copies `from` over `to` through a new file beside `to`, so that an interrupted copy
-// never leaves a half backup in place of a whole one. Returns 0 or errno.
-int CopyFileReplacing(const std::string& from, const std::string& to) {
-    int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
-    if (in < 0) return errno;
-    struct stat st {};
-    if (::fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) {
-        int err = S_ISREG(st.st_mode) ? errno : EISDIR;
-        ::close(in);
-        return err;
-    }
-    int out = -1;
-    std::string temp;
-    FileError e = CreateTempFileBeside(to, 0600, out, temp);
-    if (!e.ok()) {
-        ::close(in);
-        return e.code;
-    }
-    std::string buffer(1 << 20, '\0');
-    for (;;) {
-        ssize_t n = ::read(in, buffer.data(), buffer.size());
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            e = FileError{errno, "read", from};
-            break;
-        }
-        if (n == 0) break;
-        e = WriteAll(out, std::string_view(buffer.data(), static_cast<std::size_t>(n)), temp);
-        if (!e.ok()) break;
-    }
-    ::close(in);
-    if (e.ok()) ::fchmod(out, st.st_mode & 07777);
-    if (e.ok()) e = SyncFile(out, temp);
-    if (::close(out) != 0 && e.ok()) e = FileError{errno, "close", temp};
-    if (e.ok()) e = RenameReplacing(temp, to);
-    if (!e.ok() && e.operation != "fsync") ::unlink(temp.c_str());
-    return e.code;
-}
-
 // Loads a side file into a list; a missing file empties the list.
 void LoadSideList(const std::string& path, StringList& list) {
     std::string bytes;
@@ -378,14 +339,18 @@ WindowChanges LoadSideFiles(Session& session, const std::string& path) {
     WindowChanges window;
     doc.TYFileName = path;
 
+    // The copy for the document opened before ends first; its failure is told now, as
+    // the new copy's result takes its place.
+    session.backup.Wait();
+    ReportFinishedBackup(session);
     if (session.settings.KeepOldCopy) {
         std::string lower = path;
         for (auto& ch : lower)
             if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch + 32);
         if (lower.find("a:\\") != std::string::npos)
             session.ui.Message("Not making .bak-up to A: drive.");
-        else if (CopyFileReplacing(path, path + ".bak") != 0)
-            session.ui.Message("\"" + path + "\"\r\ncould not be backed up.");
+        else
+            session.backup.Start(path, path + ".bak");
     }
 
     window.gridTip = " " + path;
@@ -417,7 +382,14 @@ WindowChanges LoadSideFiles(Session& session, const std::string& path) {
     return window;
 }
 
+void ReportFinishedBackup(Session& session) {
+    if (std::optional<std::string> source = session.backup.TakeFailure())
+        session.ui.Message("\"" + *source + "\"\r\ncould not be backed up.");
+}
+
 void CloseDocumentModel(Session& session) {
+    // No copy of the document runs on after it is closed; a failure is told later.
+    session.backup.Wait();
     TessaryDocument& doc = session.doc;
     ClearCategoriesFrom(doc, 1);
     doc.RowLabels.clear();

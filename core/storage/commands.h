@@ -22,6 +22,7 @@
 //   Timer1 (1 s)       -> AutosaveTick(session)
 //   once at start      -> InstallSaveHooks(session, apply), so that MarkDocumentChanged
 //                         can save at once (AutoSave mode 1)
+//   idle housekeeping  -> ReportFinishedBackup(session): tells of a failed .bak copy
 // Before OpenTYXClick and ReopenHistoryClick the window program stores the editor's
 // unsaved edits into their note (StoreEditor), so that they are part of any save the
 // command offers.
@@ -107,15 +108,21 @@ WindowChanges OpenTYXClick(Session& session, OpenSender sender, const std::strin
 // window's caption, which the chooser shows.
 WindowChanges ReopenHistoryClick(Session& session, const std::string& caption);
 
-// Runs after every successful read of the document at `path`: makes it TYFileName, copies
-// it to path + ".bak" (KeepOldCopy), loads the side files, rebuilds the broadcaster list,
-// puts the grid and the editor on cell (1, 1), refills the navigators and removes the
-// co-editor marks.
+// Runs after every successful read of the document at `path`: makes it TYFileName, starts
+// copying it to path + ".bak" in the background (KeepOldCopy; session.backup), loads the
+// side files, rebuilds the broadcaster list, puts the grid and the editor on cell (1, 1),
+// refills the navigators and removes the co-editor marks. A copy still running for the
+// document opened before is waited for first, and its failure reported.
 WindowChanges LoadSideFiles(Session& session, const std::string& path);
+
+// Tells the user, once, that the .bak copy LoadSideFiles started has failed; nothing while
+// it runs or when it succeeded. The window program calls it when it is idle.
+void ReportFinishedBackup(Session& session);
 
 constexpr std::size_t kMaxHistory = 30;
 
 // The empty, untitled document of "&Close current tessary", as far as the model goes.
+// Waits for a .bak copy still running; a failure of it is left to ReportFinishedBackup.
 void CloseDocumentModel(Session& session);
 
 // One tick of the 1-second autosave timer. Does nothing while the timer is off

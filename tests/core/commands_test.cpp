@@ -12,11 +12,16 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <future>
+#include <optional>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
 
 using namespace tessary;
 using test::ReadAll;
@@ -484,6 +489,9 @@ TEST(Open, ReadsTheDocumentWithItsSideFilesBackupAndHistory) {
     EXPECT_EQ(f.doc.NoteText(1, 1), "hello");
     EXPECT_EQ(OptionLine(f.doc, 1, 2), "[B]");
     EXPECT_FALSE(f.doc.DocumentChanged);
+    f.session.backup.Wait();
+    ReportFinishedBackup(f.session);
+    EXPECT_TRUE(f.port.messages.empty());
     EXPECT_EQ(ReadAll(path + ".bak"), ReadAll(path));
     EXPECT_EQ(f.doc.BoilerplateList, (StringList{"Dear Sir,", "Yours,"}));
     EXPECT_EQ(f.doc.KeywordList, (StringList{"Apple", "mango", "zebra"}));
@@ -770,6 +778,8 @@ TEST(LoadSideFiles, BackupCopyRules) {
     f.session.settings.KeepOldCopy = false;
     const std::string path = f.DocumentFile("doc.tyx", "x");
     LoadSideFiles(f.session, path);
+    f.session.backup.Wait();
+    ReportFinishedBackup(f.session);
     EXPECT_FALSE(fs::exists(path + ".bak"));
     EXPECT_TRUE(f.port.messages.empty());
 
@@ -779,25 +789,151 @@ TEST(LoadSideFiles, BackupCopyRules) {
     const std::string floppy = f.dir.File("A:\\/doc.tyx");
     WriteAll(floppy, "x");
     LoadSideFiles(f.session, floppy);
+    f.session.backup.Wait();
+    ReportFinishedBackup(f.session);
     EXPECT_FALSE(fs::exists(floppy + ".bak"));
     EXPECT_EQ(f.port.messages, std::vector<std::string>{"Not making .bak-up to A: drive."});
     f.port.messages.clear();
 
-    // A copy that cannot be made (a folder holds the name) is reported; the document and
-    // whatever holds the name stay.
-    fs::create_directories(f.dir.path() / "doc.tyx.bak" / "inside");
+    // An old backup is replaced whole, with the document's permission bits.
+    WriteAll(path + ".bak", std::string(100000, 'o'));
+    ::chmod(path.c_str(), 0640);
+    LoadSideFiles(f.session, path);
+    f.session.backup.Wait();
+    ReportFinishedBackup(f.session);
+    EXPECT_TRUE(f.port.messages.empty());
+    EXPECT_EQ(ReadAll(path + ".bak"), ReadAll(path));
+    EXPECT_EQ(fs::status(path + ".bak").permissions(), fs::perms(0640));
+    EXPECT_EQ(f.Files(), (std::vector<std::string>{"A:\\", "doc.tyx", "doc.tyx.bak"}));
+}
+
+// A copy that cannot be made is told once, by the first report after it has ended; the
+// document stays open and nothing is added beside it.
+struct BackupFailureCase {
+    const char* name;
+    std::function<void(const std::string& path)> spoil; // after the read, before the copy
+    std::vector<std::string> files;                     // in the folder afterwards
+};
+
+class BackupFailure : public ::testing::TestWithParam<BackupFailureCase> {};
+
+TEST_P(BackupFailure, IsToldOnceWhenTheCopyHasEnded) {
+    Fixture f;
+    const std::string path = f.DocumentFile("doc.tyx", "x");
+    GetParam().spoil(path);
+
     WindowChanges w = LoadSideFiles(f.session, path);
-    EXPECT_EQ(f.port.messages,
-              std::vector<std::string>{"\"" + path + "\"\r\ncould not be backed up."});
-    EXPECT_TRUE(fs::is_directory(f.dir.path() / "doc.tyx.bak" / "inside"));
+    EXPECT_TRUE(f.port.messages.empty()); // told by the report, not by the open
     EXPECT_EQ(f.doc.TYFileName, path);
     EXPECT_TRUE(w.documentLoaded);
-    // An old backup is replaced whole.
-    fs::remove_all(f.dir.path() / "doc.tyx.bak");
-    WriteAll(path + ".bak", std::string(100000, 'o'));
-    LoadSideFiles(f.session, path);
-    EXPECT_EQ(ReadAll(path + ".bak"), ReadAll(path));
+
+    f.session.backup.Wait();
+    EXPECT_TRUE(f.session.backup.Failed());
+    ReportFinishedBackup(f.session);
+    ReportFinishedBackup(f.session);
+    EXPECT_EQ(f.port.messages,
+              std::vector<std::string>{"\"" + path + "\"\r\ncould not be backed up."});
+    std::vector<std::string> files;
+    for (const auto& e : fs::recursive_directory_iterator(f.dir.path()))
+        files.push_back(fs::relative(e.path(), f.dir.path()));
+    std::sort(files.begin(), files.end());
+    EXPECT_EQ(files, GetParam().files);
 }
+
+const BackupFailureCase kBackupFailures[] = {
+    {"FolderHoldsTheName",
+     [](const std::string& path) { fs::create_directories(path + ".bak/inside"); },
+     {"doc.tyx", "doc.tyx.bak", "doc.tyx.bak/inside"}},
+    {"DocumentGone", [](const std::string& path) { fs::remove(path); }, {}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Commands, BackupFailure, ::testing::ValuesIn(kBackupFailures),
+                         [](const auto& info) { return info.param.name; });
+
+TEST(LoadSideFiles, FailedCopyIsToldByTheNextOpenIfNotBefore) {
+    Fixture f;
+    const std::string first = f.DocumentFile("first.tyx", "x");
+    const std::string second = f.DocumentFile("second.tyx", "y");
+    fs::create_directory(first + ".bak");
+    LoadSideFiles(f.session, first);
+    LoadSideFiles(f.session, second);
+    f.session.backup.Wait();
+    ReportFinishedBackup(f.session);
+    EXPECT_EQ(f.port.messages,
+              std::vector<std::string>{"\"" + first + "\"\r\ncould not be backed up."});
+    EXPECT_EQ(ReadAll(second + ".bak"), ReadAll(second));
+}
+
+// The backup is the document as it was opened, although a save replaces the document
+// while the copy is still to run; the old backup stays whole until the new one is.
+TEST(LoadSideFiles, BackupHoldsTheDocumentAsOpenedWhenASaveReplacesIt) {
+    Fixture f;
+    const std::string path = f.DocumentFile("doc.tyx", std::string(1500000, 'n') + "end");
+    const std::string opened = ReadAll(path);
+    WriteAll(path + ".bak", "old backup");
+    ASSERT_EQ(ReadTyxFile(f.session, path, 1), 0);
+    std::promise<void> go;
+    f.session.backup.beforeCopy = [ready = go.get_future().share()] { ready.wait(); };
+
+    LoadSideFiles(f.session, path);
+    f.doc.CategoryNotes[1][1].text = "saved meanwhile";
+    ASSERT_TRUE(SaveDocumentSafely(f.session, path));
+    const std::string saved = ReadAll(path);
+    ASSERT_NE(saved, opened);
+    EXPECT_FALSE(f.session.backup.Finished());
+    ReportFinishedBackup(f.session); // nothing to tell while it runs
+    EXPECT_TRUE(f.port.messages.empty());
+    EXPECT_EQ(ReadAll(path + ".bak"), "old backup");
+
+    go.set_value();
+    f.session.backup.Wait();
+    const std::string backup = ReadAll(path + ".bak");
+    EXPECT_TRUE(backup == opened) << "the backup holds " << backup.size() << " bytes, "
+                                  << backup.substr(backup.size() - 30);
+    EXPECT_EQ(ReadAll(path), saved);
+    EXPECT_EQ(f.Files(), (std::vector<std::string>{"doc.tyx", "doc.tyx.bak"}));
+    ReportFinishedBackup(f.session);
+    EXPECT_TRUE(f.port.messages.empty());
+}
+
+// Whatever ends the document waits for its copy: no thread runs on, no backup is half
+// written. The copy is held back a little so that it is still running when they start.
+struct BackupEndCase {
+    const char* name;
+    std::function<void(std::optional<Session>& session, const std::string& other)> end;
+};
+
+class BackupEnd : public ::testing::TestWithParam<BackupEndCase> {};
+
+TEST_P(BackupEnd, WaitsForTheCopy) {
+    TempDir dir;
+    Port port;
+    std::optional<Session> session;
+    session.emplace(port);
+    const std::string path = dir.File("doc.tyx");
+    const std::string other = dir.File("other.tyx");
+    WriteAll(path, "document");
+    WriteAll(other, "other");
+    session->backup.beforeCopy = [] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    };
+
+    LoadSideFiles(*session, path);
+    GetParam().end(session, other);
+    // The backup's name holds the whole copy: the rename at its end has happened.
+    EXPECT_EQ(ReadAll(path + ".bak"), ReadAll(path));
+    EXPECT_TRUE(port.messages.empty());
+}
+
+const BackupEndCase kBackupEnds[] = {
+    {"Close", [](std::optional<Session>& s, const std::string&) { CloseDocumentModel(*s); }},
+    {"OpenAnother",
+     [](std::optional<Session>& s, const std::string& other) { LoadSideFiles(*s, other); }},
+    {"SessionEnds", [](std::optional<Session>& s, const std::string&) { s.reset(); }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Commands, BackupEnd, ::testing::ValuesIn(kBackupEnds),
+                         [](const auto& info) { return info.param.name; });
 
 TEST(LoadSideFiles, MissingSideFilesEmptyTheListsAndCoEditorMarksGo) {
     Fixture f;
