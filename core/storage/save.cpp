@@ -37,20 +37,6 @@ std::string ResolveTarget(const std::string& path) {
     return ::realpath(path.c_str(), resolved) ? std::string(resolved) : path;
 }
 
-int SyncPath(const std::string& path) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return errno;
-    int err = 0;
-    while (::fsync(fd) != 0) {
-        if (errno != EINTR) {
-            err = errno;
-            break;
-        }
-    }
-    ::close(fd);
-    return err;
-}
-
 void ReportWriteError(Session& session, int err) {
     session.ui.Message("Save failed. Windows alleges:\r\n\"" + ErrnoText(err) + "\"");
 }
@@ -125,15 +111,8 @@ ReplaceResult WriteDocumentReplacing(Session& session, const std::string& path, 
         return result;
     }
     const std::string& temp = result.temp;
-    bool ok = WriteDocument(session, temp, outbox, classNumber);
     // The new file is on the disk before it takes the old one's name.
-    if (ok) {
-        if (int err = SyncPath(temp)) {
-            session.SaveFailed = 1;
-            ReportWriteError(session, err);
-            ok = false;
-        }
-    }
+    const bool ok = WriteDocument(session, temp, outbox, classNumber, /*flushToDisk=*/true);
     if (!ok) {
         // A partial file is of no use to anyone, and on a full disk it holds the space
         // that the next attempt needs.

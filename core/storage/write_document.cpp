@@ -90,7 +90,8 @@ struct Writer {
 
 } // namespace
 
-bool WriteDocument(Session& session, const std::string& target, bool outbox, int classNumber) {
+bool WriteDocument(Session& session, const std::string& target, bool outbox, int classNumber,
+                   bool flushToDisk) {
     TessaryDocument& doc = session.doc;
     const int last = std::min(session.LastColumn(), kMaxCategories);
 
@@ -115,7 +116,15 @@ bool WriteDocument(Session& session, const std::string& target, bool outbox, int
     // An exploded document's index replaces the old one only when the save is kept.
     if (w.kind == OutputKind::Exploded)
         w.exploded = std::make_unique<ExplodedWriter>(session, target);
-    w.out.Open(w.exploded ? w.exploded->IndexTempPath() : target);
+    if (w.exploded) {
+        w.out.Open(w.exploded->IndexTempPath());
+    } else {
+        // The file is written on a second thread while the next part is formatted.
+        OutputOptions options;
+        options.background = true;
+        options.earlyWriteback = flushToDisk;
+        w.out.Open(target, options);
+    }
 
     int categoryCount = 0;
     std::vector<CellRef> selection;
@@ -194,7 +203,9 @@ bool WriteDocument(Session& session, const std::string& target, bool outbox, int
         session.ui.Status("Finishing...");
         w.out.Write(w.rich->Finish(session.settings.ParagraphIndentPoints));
     }
-    if (!w.out.Close(false) && session.SaveFailed == 0) session.SaveFailed = 1;
+    if (!w.out.Close(flushToDisk && !w.exploded && session.SaveFailed == 0) &&
+        session.SaveFailed == 0)
+        session.SaveFailed = 1;
     if (w.exploded) w.exploded->Finish(!w.out.failed());
     const bool ok = session.SaveFailed == 0;
     session.ui.SetBusy(false);

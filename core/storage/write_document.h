@@ -16,7 +16,10 @@ OutputKind OutputKindOf(std::string_view path);
 
 // Writes the document (or the Outbox, or class 1..4 when classNumber > 0) to target.
 // Failures are reported through the session's UiPort and leave session.SaveFailed set.
-bool WriteDocument(Session& session, const std::string& target, bool outbox, int classNumber);
+// With `flushToDisk`, a single file is flushed to the disk before it is closed, and a
+// failure there fails the write.
+bool WriteDocument(Session& session, const std::string& target, bool outbox, int classNumber,
+                   bool flushToDisk = false);
 
 // The note's content as the writers see it: a linked note's loaded text, else its text.
 std::string NoteContent(const TessaryDocument& doc, int c, int r);
