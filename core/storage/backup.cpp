@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
@@ -63,14 +64,19 @@ void BackupCopy::Start(const std::string& source, const std::string& target) {
     }
     state_.store(State::Running, std::memory_order_release);
     try {
-        thread_ = std::thread(&BackupCopy::Run, this, fd, target, std::move(hook));
+        thread_ = std::thread(&BackupCopy::Run, this, fd, target, std::move(hook), true);
     } catch (const std::system_error&) {
         // No thread to be had: the copy is made here, as it used to be.
-        Run(fd, target, nullptr);
+        Run(fd, target, nullptr, false);
     }
 }
 
-void BackupCopy::Run(int fd, std::string target, std::function<void()> hook) {
+void BackupCopy::Run(int fd, std::string target, std::function<void()> hook, bool background) {
+#ifdef __linux__
+    // The copy gives way to the window, which is busy with its first screen: it only has
+    // to be done by the next open or close. On Linux the nice value is the thread's own.
+    if (background) ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), 10);
+#endif
     FileError e;
     try {
         if (hook) hook();

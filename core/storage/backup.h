@@ -53,7 +53,8 @@ public:
 private:
     enum class State { Idle, Running, Done };
 
-    void Run(int fd, std::string target, std::function<void()> hook);
+    // The copy itself; `background` when it runs on a thread of its own.
+    void Run(int fd, std::string target, std::function<void()> hook, bool background);
 
     std::thread thread_;
     std::atomic<State> state_{State::Idle};
