@@ -1,6 +1,8 @@
 #include "app/mainwindow.h"
 
+#include "app/gridinput.h"
 #include "app/widgets.h"
+#include "editor/commands.h"
 #include "editor/noteeditor.h"
 #include "grid/colorcommands.h"
 #include "grid/notegrid.h"
@@ -10,6 +12,7 @@
 #include "model/lifecycle.h"
 #include "model/operations.h"
 #include "model/options.h"
+#include "organise/launch.h"
 #include "platform/shell.h"
 #include "storage/commands.h"
 #include "storage/config.h"
@@ -24,9 +27,11 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QColorDialog>
 #include <QComboBox>
 #include <QCursor>
 #include <QFileInfo>
+#include <QFontDialog>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
@@ -108,6 +113,7 @@ TJB2::TJB2(Session& session, QtUiPort& port, std::string configPath, QWidget* pa
     BuildWidgets();
     BuildMenus();
     BuildTrayMenu();
+    BuildGridPopupMenu();
     tray_ = new platform::TrayIcon(this);
     tray_->setMenu(trayMenu_);
     connect(tray_, &platform::TrayIcon::doubleClicked, this, &TJB2::ToggleTray);
@@ -157,6 +163,8 @@ TJB2::TJB2(Session& session, QtUiPort& port, std::string configPath, QWidget* pa
     coEditor_ = new TCoEditor(this);
     edColors_ = new TEdColors(this);
     scw_ = new TSCW(*noteGrid_, this);
+    // After the scratchpad and the co-editor, whose controls take the editor keys too.
+    WireEditorCommands();
 
     // Idle housekeeping: when the event queue runs empty, at most every 100 ms.
     idleTimer_ = new QTimer(this);
@@ -228,7 +236,9 @@ void TJB2::BuildWidgets() {
     noteGridPanel_->layout()->addWidget(noteGrid_);
     noteGridPanel_->grid = noteGrid_;
     connect(noteGrid_, &NoteGrid::currentCellChanged, this,
-            [this](int c, int r, NoteGrid::MoveReason) { CurrentCellChanged(c, r); });
+            [this](int c, int r, NoteGrid::MoveReason reason) {
+                if (gridInput_) gridInput_->CurrentCellChanged(c, r, reason);
+            });
     auto* handle1 = new NavHandle(gridHost_);
     bevel1_ = handle1;
     bevel1_->setObjectName("Bevel1");
@@ -322,9 +332,8 @@ void TJB2::BuildWidgets() {
         editorChooser_->addItem(item);
     editorBox_ = new QListWidget(editorNavHost_);
     editorBox_->setObjectName("EditorBox");
-    scratchpad_ = new QTextEdit(editorNavHost_);
+    scratchpad_ = new Editor(editorNavHost_);
     scratchpad_->setObjectName("Scratchpad");
-    scratchpad_->setAcceptRichText(true);
     scratchpad_->hide();
     editorNav->addWidget(editorChooser_);
     editorNav->addWidget(editorBox_, 1);
@@ -340,6 +349,26 @@ void TJB2::BuildWidgets() {
     bind.repaintColumn = [this](int c) { noteGrid_->repaintColumn(c); };
     bind.gridRowsGrown = [this] { noteGrid_->syncFromSession(); };
     bind.refillEditorBox = [this] { RefillNavigators(); };
+    noteEditor_->setScratchpad(scratchpad_);
+    PreviewHooks& preview = noteEditor_->previewHooks();
+    preview.gridTip = [this](const QString& tip, bool bold) {
+        QFont f = gridTipLabel_->font();
+        f.setBold(bold);
+        gridTipLabel_->setFont(f);
+        gridTipLabel_->setText(FitTipText(tip, QFontMetrics(f), gridTipLabel_->width()));
+    };
+    preview.documentTitle = [this] { return windowTitle(); };
+
+    gridInput_ = new GridInput(*noteGrid_, *noteEditor_, this);
+    GridInputHooks& grid = gridInput_->hooks;
+    grid.focusEditor = [this] { FocusEditor(); };
+    grid.popupMenu = [this](QPoint at) {
+        if (gridPop_) gridPop_->exec(at);
+    };
+    grid.refillGridBox = [this] { RefillNavigators(); };
+    grid.updateCount = [this] { ScheduleTessaryCount(); };
+    grid.open = [](const std::string& target) { platform::OpenWithDesktop(FromDoc(target)); };
+    grid.findWindowFocused = [this] { return findWindow_ && findWindow_->isActiveWindow(); };
     connect(noteEditor_, &NoteEditor::captionChanged, this, [this](const QString& caption) {
         editorCaption_ = caption;
         editorLabel_->setText(caption);
@@ -404,11 +433,35 @@ void TJB2::BuildWidgets() {
     statusBarN_->setFrameShape(QFrame::StyledPanel);
     auto* format = new QHBoxLayout(statusBarN_);
     format->setContentsMargins(2, 0, 2, 0);
-    for (const char* label : {"B", "I", "U", "S", "C", "Aa", "Unformat"}) {
-        auto* b = PanelButton(statusBarN_, label, label);
-        b->setEnabled(false);
+    struct FormatButton {
+        const char* name;
+        const char* label;
+        const char* tip;
+        std::function<void()> click;
+    } buttons[] = {
+        {"BoldB", "B", "Bold", [this] { editorCommands_->BoldBClick(); }},
+        {"ItalicB", "I", "Italic", [this] { editorCommands_->ItalicBClick(); }},
+        {"UnderlineB", "U", "Underline", [this] { editorCommands_->ToggleUnderlineClick(); }},
+        {"StrikeOutB", "S", "Strike Out", [this] { editorCommands_->StrikeOutBClick(); }},
+        {"CenterB", "Center", "Center", [this] { editorCommands_->CenterBClick(); }},
+        {"CaseB", "Case", "Shift = Force Upper",
+         [this] { editorCommands_->CaseBClick(QApplication::keyboardModifiers()); }},
+        {"ColorB", "Color", "Color", [this] { editorCommands_->ColorBClick(); }},
+        {"FontB", "Font", "Font", [this] { editorCommands_->FontBClick(); }},
+        {"UnformatB", "Unformat", "Unformat", [this] { editorCommands_->PlaintextifyClick(); }},
+    };
+    for (FormatButton& button : buttons) {
+        auto* b = PanelButton(statusBarN_, button.label, button.tip);
+        b->setObjectName(button.name);
+        connect(b, &QToolButton::clicked, this, [this, click = std::move(button.click)] {
+            if (editorCommands_) click();
+        });
         format->addWidget(b);
     }
+    QFont boldFace = format->itemAt(0)->widget()->font();
+    boldFace.setBold(true);
+    format->itemAt(0)->widget()->setFont(boldFace);
+    statusBarN_->setEnabled(false);
     format->addStretch(1);
 
     column->addWidget(gridbar_);
@@ -443,10 +496,7 @@ void TJB2::BuildMenus() {
         Apply(ReopenHistoryClick(session_, ToUtf8(windowTitle())));
     });
     file->addSeparator();
-    file->addAction("&Save", QKeySequence::Save, this, [this] {
-        noteEditor_->StoreIfModified();
-        Apply(SaveTYXClick(session_, SaveSender::SaveTYX).window);
-    });
+    file->addAction("&Save", QKeySequence::Save, this, &TJB2::SaveKey);
     file->addAction("Save &As...", this, [this] {
         noteEditor_->StoreIfModified();
         Apply(SaveTYXAsClick(session_, SaveSender::SaveTYXAs).window);
@@ -471,10 +521,25 @@ void TJB2::BuildMenus() {
         exportOutbox_->setEnabled(state.exportOutboxEnabled);
     });
 
-    QMenu* editorMenu = bar->addMenu("&Editor");
-    unbuilt(editorMenu->addAction("(coming)"));
+    editorMenu_ = bar->addMenu("&Editor");
+    editorMenu_->setObjectName("EditM");
+    BuildEditorMenus(editorMenu_);
     noteMenu_ = bar->addMenu("&Note");
     noteMenu_->setObjectName("NoteM");
+    noteLaunch_ = noteMenu_->addAction("&Launch", this, [this] { gridInput_->LaunchCurrent(); });
+    noteMenu_->addAction("Save as &Text File", this, [this] {
+        noteEditor_->StoreIfModified();
+        const int c = session_.view.CurrentCol, r = session_.view.CurrentRow;
+        if (!NoteExists(session_.doc, c, r) || r < 1) return;
+        SaveTextAs(session_, session_.doc.NoteText(c, r));
+    });
+    noteMenu_->addAction("Copy to Editor Scratchpad", this, [this] {
+        if (editorCommands_) editorCommands_->CopytoEditorScratchpad1Click();
+    });
+    connect(noteMenu_, &QMenu::aboutToShow, this, [this] {
+        const int c = session_.view.CurrentCol, r = session_.view.CurrentRow;
+        noteLaunch_->setEnabled(!LaunchTargets(session_, c, r).empty());
+    });
     noteMenu_->addAction("&Set Word Count Goal", this, [this] {
         if (SetNoteWordGoal(session_)) session_.repaintGrid();
     });
@@ -503,8 +568,9 @@ void TJB2::BuildMenus() {
     viewGridOnly_ = view->addAction("&Grid only", this, &TJB2::TweakGridClick);
     viewEditorOnly_ = view->addAction("&Editor only", this, &TJB2::TweakEditorClick);
     viewBoth_ = view->addAction("&Both editor and grid", this, &TJB2::NormalProportionClick);
-    view->addAction("Full Screen", QKeySequence(Qt::ALT | Qt::Key_F11), this,
-                    &TJB2::ToggleFullScreen);
+    QAction* fullScreen = view->addAction("Full Screen", this, &TJB2::ToggleFullScreen);
+    fullScreen->setShortcuts({QKeySequence(Qt::ALT | Qt::Key_F11),
+                              QKeySequence(Qt::CTRL | Qt::ALT | Qt::SHIFT | Qt::Key_F)});
     view->addSeparator();
     auto countMenu = [&](const char* title, std::initializer_list<const char*> items,
                          int Settings::*mode, std::function<void()> refresh) {
@@ -572,8 +638,192 @@ void TJB2::BuildMenus() {
         lines << QStringLiteral("MakePlain call count: %1").arg(MakePlainCallCount());
         port_.Message(ToUtf8(lines.join('\n')));
     });
+    tools->addAction("Clear Debug Messages", this, [this] {
+        if (editorCommands_) editorCommands_->ClearDebugMessages1Click();
+    });
     QMenu* help = bar->addMenu("&Help");
     unbuilt(help->addAction("&About Tessary Jumbleton"));
+}
+
+void TJB2::BuildEditorMenus(QMenu* menu) {
+    auto command = [this](void (EditorCommands::*click)()) {
+        return [this, click] {
+            if (editorCommands_) (editorCommands_->*click)();
+        };
+    };
+    QAction* cut = menu->addAction("Cu&t", this, command(&EditorCommands::EditorCutClick));
+    QAction* copy = menu->addAction("&Copy", this, command(&EditorCommands::EditorCopyClick));
+    QAction* paste = menu->addAction("&Paste", this, command(&EditorCommands::EditorPasteClick));
+    menu->addAction("Select &All", this, command(&EditorCommands::EditorSelectAllClick));
+    menu->addSeparator();
+    // The editors handle these keys themselves: the menu shows them without taking them.
+    formatMenu_ = menu->addMenu("Format");
+    formatMenu_->setObjectName("FormatM");
+    formatMenu_->addAction("Bold\tCtrl+B", this, command(&EditorCommands::BoldBClick));
+    formatMenu_->addAction("Italic\tCtrl+I", this, command(&EditorCommands::ItalicBClick));
+    formatMenu_->addAction("Underline\tCtrl+U", this,
+                           command(&EditorCommands::ToggleUnderlineClick));
+    formatMenu_->addAction("Strike Out\tCtrl+O", this, command(&EditorCommands::StrikeOutBClick));
+    formatMenu_->addAction("Font...", this, command(&EditorCommands::FontBClick));
+    fontSize_ =
+        formatMenu_->addAction("Set Font Size", this, command(&EditorCommands::FontSizeClick));
+    formatMenu_->addAction("Courier 10 All", this, command(&EditorCommands::Courier10Click));
+    formatMenu_->addAction("Gloss (editorialize)\tCtrl+G", this,
+                           command(&EditorCommands::EditorializeClick));
+    connect(formatMenu_, &QMenu::aboutToShow, this, [this] {
+        if (editorCommands_) fontSize_->setText(editorCommands_->FormatMCaption());
+    });
+    menu->addAction("&Unformat", this, command(&EditorCommands::PlaintextifyClick));
+    menu->addAction("Strip Returns from selection\tCtrl+W", this,
+                    command(&EditorCommands::StripReturnsClick));
+    menu->addAction("Delete to end of line\tCtrl+Y", this, command(&EditorCommands::DelEOLClick));
+    menu->addAction("Toggle Wrapping", this, command(&EditorCommands::ToggleWrapClick));
+    QAction* rtfCode = menu->addAction("View Raw RTF Code");
+    rtfCode->setObjectName("RTFCode");
+    connect(rtfCode, &QAction::triggered, this, [this] {
+        if (editorCommands_) editorCommands_->RTFCodeClick(QApplication::keyboardModifiers());
+    });
+    menu->addSeparator();
+    menu->addAction("&Discard All Changes", this, command(&EditorCommands::UndoAllChangesClick));
+    connect(menu, &QMenu::aboutToShow, this, [this, cut, copy, paste, rtfCode] {
+        rtfCode->setText(EditorCommands::RTFCodeCaption(QApplication::keyboardModifiers()));
+        if (!editorCommands_) return;
+        const EditMenuState state = editorCommands_->EditMClick();
+        cut->setEnabled(state.cut);
+        copy->setEnabled(state.copy);
+        paste->setEnabled(state.paste);
+    });
+}
+
+void TJB2::BuildGridPopupMenu() {
+    gridPop_ = new QMenu(this);
+    gridPop_->setObjectName("GridPopThynne");
+    // Shortcuts reach these items while the grid has the focus.
+    auto item = [this](QMenu* menu, const QString& text, const QKeySequence& key,
+                       std::function<void()> run) {
+        QAction* a = menu->addAction(text);
+        if (!key.isEmpty()) {
+            a->setShortcut(key);
+            a->setShortcutContext(Qt::WidgetShortcut);
+            noteGrid_->addAction(a);
+        }
+        if (run)
+            connect(a, &QAction::triggered, this, std::move(run));
+        else
+            a->setEnabled(false); // its command is not built yet
+        return a;
+    };
+    item(gridPop_, "Add to/Remove from Sync List", Qt::Key_F11, {});
+    item(gridPop_, "&Selection <-> Outbox", Qt::Key_F12,
+         [this] { gridInput_->ToggleSelectionOutbox(); });
+    gridPop_->addSeparator();
+    item(gridPop_, "Duplicate Outbox Here", Qt::CTRL | Qt::Key_D, {});
+    item(gridPop_, "Move Outbox Here", Qt::CTRL | Qt::Key_M, {});
+    item(gridPop_, "Transfer Outbox To...", Qt::CTRL | Qt::Key_T, {});
+    item(gridPop_, "Transfer Outbox to New", Qt::CTRL | Qt::Key_O, {});
+    item(gridPop_, "Transfer Outbox to Last Used", Qt::CTRL | Qt::Key_U, {});
+    gridPop_->addSeparator();
+    QMenu* classes = gridPop_->addMenu("Class");
+    for (int i = 0; i < 4; ++i)
+        item(classes, QStringLiteral("CC%1").arg(i + 1),
+             QKeySequence(Qt::SHIFT | Qt::Key(Qt::Key_F1 + i)), {});
+    item(classes, "Declassify", Qt::SHIFT | Qt::Key_F5, {});
+    QMenu* transfer = classes->addMenu("Transfer Class");
+    for (int i = 0; i < 4; ++i)
+        item(transfer, QString::number(i + 1),
+             QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key(Qt::Key_F1 + i)), {});
+    connect(classes, &QMenu::aboutToShow, this, [this, classes] {
+        const QList<QAction*> actions = classes->actions();
+        for (int i = 0; i < 4 && i < actions.size(); ++i)
+            actions[i]->setText(FromDoc(session_.doc.ClassNames[static_cast<std::size_t>(i)]));
+    });
+    gridPop_->addSeparator();
+    gridPopLaunch_ = item(gridPop_, "&Launch", {}, [this] { gridInput_->LaunchCurrent(); });
+    item(gridPop_, "Save as &Text File", {}, [this] {
+        noteEditor_->StoreIfModified();
+        const int c = session_.view.CurrentCol, r = session_.view.CurrentRow;
+        if (NoteExists(session_.doc, c, r) && r >= 1)
+            SaveTextAs(session_, session_.doc.NoteText(c, r));
+    });
+    connect(gridPop_, &QMenu::aboutToShow, this, [this] {
+        const int c = session_.view.CurrentCol, r = session_.view.CurrentRow;
+        gridPopLaunch_->setEnabled(!LaunchTargets(session_, c, r).empty());
+    });
+}
+
+void TJB2::WireEditorCommands() {
+    editorCommands_ = new EditorCommands(*noteEditor_, this);
+    editorCommands_->InstallKeys(*scratchpad_);
+    CommandHooks& h = editorCommands_->hooks;
+    h.gridHasFocus = [this] { return noteGrid_->hasFocus(); };
+    h.fullScreenOn = [this] { return fullScreen_.on; };
+    h.leaveFullScreen = [this] { ToggleFullScreen(); };
+    h.gridShowing = [this] { return gridHost_->isVisible(); };
+    h.gridOnly = [this] { TweakGridClick(); };
+    h.focusGridAt = [this](Cell cell) {
+        noteGrid_->setFocus();
+        noteGrid_->setCurrentCell(cell.category, cell.row);
+    };
+    h.setCurrentCell = [this](Cell cell) { noteGrid_->setCurrentCell(cell.category, cell.row); };
+    h.toggleSelectionOutbox = [this] { gridInput_->ToggleSelectionOutbox(); };
+    h.popupMenu = [this](Editor&, QPoint at) { editorMenu_->exec(at); };
+    h.chooseColor = [this](const QColor& initial,
+                           const std::vector<std::uint32_t>& custom) -> std::optional<QColor> {
+        for (int i = 0; i < 16 && i < static_cast<int>(custom.size()); ++i) {
+            const std::uint32_t bgr = custom[static_cast<std::size_t>(i)];
+            QColorDialog::setCustomColor(i,
+                                         QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF));
+        }
+        const QColor chosen = QColorDialog::getColor(initial, this);
+        if (!chosen.isValid()) return std::nullopt;
+        return chosen;
+    };
+    h.chooseFont = [this](const std::string& face,
+                          double points) -> std::optional<std::pair<std::string, double>> {
+        bool ok = false;
+        QFont initial(FromUtf8(face));
+        if (points > 0) initial.setPointSizeF(points);
+        const QFont chosen = QFontDialog::getFont(&ok, initial, this);
+        if (!ok) return std::nullopt;
+        return std::make_pair(ToUtf8(chosen.family()), chosen.pointSizeF());
+    };
+    h.textListDialog = [this](const std::string& caption, const std::string& text, bool editable) {
+        return TextListDialog(caption, text, editable);
+    };
+    h.showDebugMessages = [this](const StringList& lines) {
+        QStringList shown;
+        for (const auto& line : lines)
+            shown << FromDoc(line);
+        port_.Message(ToUtf8(shown.join('\n')));
+    };
+}
+
+void TJB2::UpdateFocusDependentMenus() {
+    QWidget* focus = QApplication::focusWidget();
+    const bool active = focus && (focus == editor_ || focus == scratchpad_);
+    if (static_cast<int>(active) == editorActive_) return;
+    editorActive_ = active;
+    const bool format = active && !session_.settings.ForbidFormatting;
+    statusBarN_->setEnabled(format);
+    formatMenu_->setEnabled(format);
+    noteMenu_->setEnabled(!active);
+    editorMenu_->setEnabled(active);
+}
+
+void TJB2::SaveKey() {
+    const bool modified = noteEditor_->isModified();
+    const QTextCursor selection = noteEditor_->textCursor();
+    if (modified) noteEditor_->StoreEditor();
+    Apply(SaveTYXClick(session_, SaveSender::SaveTYX).window);
+    if (modified) {
+        noteEditor_->setTextCursor(selection);
+        noteEditor_->ensureCursorVisible();
+    }
+}
+
+void TJB2::FocusEditor() {
+    if (!editHost_->isVisible()) TweakEditorClick();
+    editor_->setFocus();
 }
 
 void TJB2::BuildTrayMenu() {
@@ -753,12 +1003,6 @@ void TJB2::DocumentReplaced() {
     // What the editor held belonged to the document before.
     noteEditor_->ResetEditor(*noteEditor_);
     noteEditor_->SelectNote(session_.view.CurrentCol, session_.view.CurrentRow);
-}
-
-void TJB2::CurrentCellChanged(int c, int r) {
-    // Edits go into the note they were made in before the next note loads.
-    noteEditor_->StoreIfModified();
-    noteEditor_->SelectNote(c, r);
 }
 
 void TJB2::UpdateTitle() {
@@ -953,6 +1197,7 @@ void TJB2::IdleHousekeeping() {
         tray_->setToolTip(tip);
     }
     UpdateEditorCount();
+    UpdateFocusDependentMenus();
     QFont f = editorWordCountLabel_->font();
     if (f.underline() != editor_->document()->isModified()) {
         f.setUnderline(editor_->document()->isModified());

@@ -28,6 +28,9 @@ namespace tessary {
 class NoteGridHost;
 class NoteGrid;
 class NoteEditor;
+class Editor;
+class EditorCommands;
+class GridInput;
 class TSCW;
 struct RowButtons;
 class SplitterBar;
@@ -75,6 +78,13 @@ public:
     void RowResetClick();
     void GridNavToggleClick();
     void EditNavToggleClick();
+    // "&Save" (also Ctrl+S): stores the editor first and keeps its selection.
+    void SaveKey();
+    // Enter and double-click in the grid: show the editor and focus it.
+    void FocusEditor();
+    GridInput* gridInput() const { return gridInput_; }
+    EditorCommands* editorCommands() const { return editorCommands_; }
+    QMenu* gridPopupMenu() const { return gridPop_; }
     // Shows what a file command changed in the window.
     void Apply(const WindowChanges& changes);
 
@@ -112,7 +122,10 @@ private:
     void StoreWindowSettings();
     QIcon ProgramIcon(bool unsaved) const;
     void NewTYXWindowPart();
-    void CurrentCellChanged(int c, int r);
+    void BuildGridPopupMenu();
+    void BuildEditorMenus(QMenu* editorMenu);
+    void WireEditorCommands();
+    void UpdateFocusDependentMenus();
     void ApplyRowButtons(const RowButtons& buttons);
     std::optional<std::string> TextListDialog(const std::string& caption, const std::string& text,
                                               bool editable);
@@ -148,12 +161,20 @@ private:
     QListWidget* editorBox_ = nullptr;
     QTextEdit* editor_ = nullptr; // the note editor, as the text control it is
     NoteEditor* noteEditor_ = nullptr;
-    QTextEdit* scratchpad_ = nullptr;
+    Editor* scratchpad_ = nullptr;
+    GridInput* gridInput_ = nullptr;
+    EditorCommands* editorCommands_ = nullptr;
     QFrame* statusBarN_ = nullptr;
 
     // Menus.
     QMenu* trayMenu_ = nullptr;
     QMenu* formatMenu_ = nullptr;
+    QMenu* editorMenu_ = nullptr;
+    QMenu* gridPop_ = nullptr;
+    QAction* gridPopLaunch_ = nullptr;
+    QAction* noteLaunch_ = nullptr;
+    QAction* fontSize_ = nullptr;
+    int editorActive_ = -1; // the focus-dependent menus as last set: 1 editor, 0 not
     QMenu* noteMenu_ = nullptr;
     QMenu* categoryMenu_ = nullptr;
     QAction* markSaved_ = nullptr;

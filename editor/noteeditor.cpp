@@ -138,6 +138,18 @@ void NoteEditor::SelectNote(bool load) {
     if (load) LoadEditor();
 }
 
+void NoteEditor::BindEmptyCell() {
+    SuspendRedraw();
+    ResetEditor(*this);
+    ResumeRedraw();
+    binding_.BindEmptyCell();
+    if (columnChanged_) {
+        columnChanged_ = false;
+        if (hooks().refillEditorBox) hooks().refillEditorBox();
+    }
+    ShowCaption();
+}
+
 void NoteEditor::ResetEditor(Editor& e) {
     QTextDocument* document = e.document();
     const bool undo = document->isUndoRedoEnabled();
@@ -223,7 +235,12 @@ void NoteEditor::StoreEditor(Editor& e) {
     e.setModified(false);
     const Cell written = binding_.Store(target, text);
     e.ResumeRedraw();
-    if (main) SelectNote(false);
+    if (main) {
+        const Cell before = session_.view.EditorCell;
+        SelectNote(false);
+        // Still bound to the same note: the control already shows what was stored.
+        if (session_.view.EditorCell == before) binding_.EditorLoadPending = false;
+    }
     emit noteStored(written);
 }
 

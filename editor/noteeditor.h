@@ -79,6 +79,8 @@ public:
     // (loadPending()).
     void SelectNote(bool load = true);
     void SelectNote(int c, int r, bool load = true);
+    // The grid's current cell holds no note: the editor is emptied and bound to it.
+    void BindEmptyCell();
     // Loads EditorNoteText into this editor.
     void LoadEditor();
     // Loads CoEditorNoteText into the co-editor's control; `colourCell` is the note

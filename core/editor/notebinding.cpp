@@ -247,6 +247,16 @@ void NoteBinding::SelectNote(bool load) {
     if (!load) EditorLoadPending = true;
 }
 
+void NoteBinding::BindEmptyCell() {
+    ViewState& view = session_.view;
+    view.EditorCell = {view.CurrentCol, view.CurrentRow};
+    EditorSource = view.EditorCell;
+    EditorNoteText.clear();
+    EditorLoadPending = false;
+    const int c = view.CurrentCol;
+    EditorCaption = session_.doc.InUse(c) ? CaptionOf(view.EditorCell, true) : std::string();
+}
+
 void NoteBinding::Write(int c, int r, std::string_view text) {
     TessaryDocument& doc = session_.doc;
     if (!CellExists(c, r)) return;

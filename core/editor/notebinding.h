@@ -84,6 +84,10 @@ public:
     // receiver shows its broadcaster's text) and EditorCaption. Loading the control is
     // up to the caller; with `load` false EditorLoadPending is set.
     void SelectNote(bool load);
+    // Binds the editor to the grid's current cell when that holds no note: there is
+    // nothing to load; the label names the category and the row, or is empty for a
+    // category without entries.
+    void BindEmptyCell();
 
     // Stores a text taken from an editor into `target`: makes sure the cell exists,
     // writes into the broadcaster when the target receives one, else into the target and
