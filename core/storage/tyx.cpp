@@ -5,12 +5,17 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace tessary {
 
@@ -642,6 +647,60 @@ void WriteRecordText(OutputFile& out, std::string_view text) {
     out.Write(std::string_view(run, end - run));
 }
 
+// Whether a byte of a text can make WriteRecordText or CleanRecordText change it, looked
+// at by itself and its neighbours: false when the text cannot be written as it is.
+inline bool ByteKeepsText(const unsigned char* p, size_t n, size_t i) {
+    switch (p[i]) {
+    case '\n':
+        // Only as the end of CR LF, which the CR has checked.
+        return i > 0 && p[i - 1] == '\r';
+    case '\r':
+        // CR LF, ending an empty line or one that ends in neither a blank nor a control
+        // character.
+        return i + 1 < n && p[i + 1] == '\n' && (i == 0 || p[i - 1] == '\n' || p[i - 1] > ' ');
+    case '~':
+        return n - i < kMarker.size() || std::memcmp(p + i, kMarker.data(), kMarker.size()) != 0;
+    case '\x1a':
+        return false;
+    default:
+        return true;
+    }
+}
+
+// True when the record writer leaves `text` as it is: CleanRecordText finds nothing to
+// remove and WriteRecordText nothing to change. One pass, sixteen bytes at a time where
+// the processor allows; only line breaks, tildes and Ctrl-Z are looked at one by one.
+bool WrittenAsItIs(std::string_view text) {
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    const size_t n = text.size();
+#if defined(__SSE2__)
+    if (n >= 16) {
+        const __m128i lf = _mm_set1_epi8('\n'), cr = _mm_set1_epi8('\r');
+        const __m128i tilde = _mm_set1_epi8('~'), ctrlZ = _mm_set1_epi8('\x1a');
+        // The bytes at `at` whose value matters, as bits; the last block overlaps the one
+        // before it, and `skip` leaves out the bytes already seen.
+        auto check = [&](size_t at, unsigned skip) {
+            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at));
+            const __m128i hits =
+                _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(b, lf), _mm_cmpeq_epi8(b, cr)),
+                             _mm_or_si128(_mm_cmpeq_epi8(b, tilde), _mm_cmpeq_epi8(b, ctrlZ)));
+            unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(hits)) >> skip << skip;
+            for (; mask != 0; mask &= mask - 1)
+                if (!ByteKeepsText(p, n, at + static_cast<size_t>(__builtin_ctz(mask))))
+                    return false;
+            return true;
+        };
+        size_t i = 0;
+        for (; i + 16 <= n; i += 16)
+            if (!check(i, 0)) return false;
+        return i == n || check(n - 16, static_cast<unsigned>(i - (n - 16)));
+    }
+#endif
+    for (size_t i = 0; i < n; ++i)
+        if (!ByteKeepsText(p, n, i)) return false;
+    return true;
+}
+
 } // namespace
 
 void WriteTyxRecord(OutputFile& out, Session& session, int c, int r,
@@ -666,21 +725,23 @@ void WriteTyxRecord(OutputFile& out, Session& session, int c, int r,
         }
         CleanRecordText(linkedPath);
         text = &linkedPath;
-    } else {
-        CleanRecordText(stored);
     }
+    // Most texts are already in the form the reader gives back and go out unchanged.
+    const bool asItIs = WrittenAsItIs(*text);
+    if (!asItIs && text == &stored) CleanRecordText(stored);
     // An option line is the rest of one line: a line break would split the record.
     std::string& options = OptionLine(doc, c, r);
     if (options.find_first_of("\r\n") != std::string::npos)
         options.erase(std::remove_if(options.begin(), options.end(),
                                      [](char ch) { return ch == '\r' || ch == '\n'; }),
                       options.end());
-    std::string head = r == 0 ? "1 0 " : "0 0 ";
-    head.append(options);
-    head.append("\r\n");
-    out.Write(head);
+    out.Write(r == 0 ? "1 0 " : "0 0 ");
+    out.Write(options);
+    out.Write("\r\n");
     if (r == 0 && text->empty())
         out.Write("Untitled " + std::to_string(c));
+    else if (asItIs)
+        out.Write(*text);
     else
         WriteRecordText(out, *text);
     out.Write("~end~\r\n");

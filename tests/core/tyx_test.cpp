@@ -7,6 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
+#include <random>
+
 using namespace tessary;
 using test::ReadAll;
 using test::ScriptedPort;
@@ -369,6 +373,79 @@ TEST(TyxWrite, WritesTextInTheFormTheReaderGivesBack) {
     Fixture g;
     ASSERT_EQ(ReadTyxBytes(g.session, bytes, 1), 0);
     EXPECT_EQ(WriteToString(g.session), bytes);
+}
+
+// What a record holds for a text, stated plainly: the marker (again and again) and
+// Ctrl-Z go; every line break (CR LF, CR, LF) becomes CR LF, and every line before the
+// last loses its trailing blanks and control characters.
+std::string Cleaned(std::string text) {
+    text.erase(std::remove(text.begin(), text.end(), '\x1a'), text.end());
+    for (size_t at; (at = text.find("~end~")) != std::string::npos;)
+        text.erase(at, 5);
+    return text;
+}
+
+std::string RecordForm(const std::string& text) {
+    std::string out, line;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char ch = text[i];
+        if (ch != '\r' && ch != '\n') {
+            line += ch;
+            continue;
+        }
+        while (!line.empty() && static_cast<unsigned char>(line.back()) <= ' ')
+            line.pop_back();
+        out += line + "\r\n";
+        line.clear();
+        if (ch == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    }
+    return out + line;
+}
+
+// Texts made of pieces that are harmless, or that the writer must change, put at every
+// distance from each other so that they fall on and across every position of the
+// blocks the writer scans. Each record must hold the plainly stated form of its text.
+TEST(TyxWrite, EveryTextIsWrittenInTheRecordForm) {
+    const char* const harmless[] = {"a", "bc", "word ", "0123456789abcdef", "\r\n", "\xe9", "~"};
+    const char* const changing[] = {"\r",   "\n",    " \r\n",     "\t\r\n", "\x01\r\n",
+                                    "\x1a", "~end~", "~e\x1and~", "\n\r"};
+    std::mt19937 rng(7);
+    Fixture f;
+    f.doc.CategoryNotes[1] = {{"Texts", 0}};
+    std::vector<std::string> texts;
+    for (int i = 0; i < 3000; ++i) {
+        std::string text;
+        const int pieces = static_cast<int>(rng() % 12);
+        for (int k = 0; k < pieces; ++k)
+            text += rng() % 8 ? harmless[rng() % std::size(harmless)]
+                              : changing[rng() % std::size(changing)];
+        texts.push_back(text);
+        f.doc.CategoryNotes[1].push_back({text, 0});
+    }
+    f.doc.CategoryNotes[1].push_back({"last", 0});
+    texts.push_back("last");
+
+    const std::string bytes = WriteToString(f.session);
+    size_t at = bytes.find("1 0 \r\nTexts~end~\r\n");
+    ASSERT_NE(at, std::string::npos);
+    at = bytes.find("~end~\r\n", at) + 7;
+    int unchanged = 0;
+    for (size_t i = 0; i < texts.size(); ++i) {
+        SCOPED_TRACE(testing::PrintToString(texts[i]));
+        ASSERT_EQ(bytes.compare(at, 6, "0 0 \r\n"), 0);
+        at += 6;
+        const size_t end = bytes.find("~end~\r\n", at);
+        ASSERT_NE(end, std::string::npos);
+        const std::string expected = RecordForm(Cleaned(texts[i]));
+        EXPECT_EQ(bytes.substr(at, end - at), expected);
+        EXPECT_EQ(f.doc.NoteText(1, static_cast<int>(i) + 1), Cleaned(texts[i]));
+        unchanged += expected == texts[i];
+        at = end + 7;
+    }
+    EXPECT_EQ(at, bytes.size());
+    // Both kinds were there in numbers.
+    EXPECT_GT(unchanged, 500);
+    EXPECT_LT(unchanged, 2500);
 }
 
 TEST(TyxWrite, HeaderValuesCannotBreakTheHeader) {
