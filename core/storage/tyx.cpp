@@ -731,11 +731,10 @@ void WriteTyxRecord(OutputFile& out, Session& session, int c, int r,
     if (!asItIs && text == &stored) CleanRecordText(stored);
     // An option line is the rest of one line: a line break would split the record.
     std::string& options = OptionLine(doc, c, r);
-    if (options.find_first_of("\r\n") != std::string::npos)
-        options.erase(std::remove_if(options.begin(), options.end(),
-                                     [](char ch) { return ch == '\r' || ch == '\n'; }),
-                      options.end());
-    out.Write(r == 0 ? "1 0 " : "0 0 ");
+    auto lineBreak = [](char ch) { return ch == '\r' || ch == '\n'; };
+    if (std::any_of(options.begin(), options.end(), lineBreak))
+        options.erase(std::remove_if(options.begin(), options.end(), lineBreak), options.end());
+    out.Write(r == 0 ? std::string_view("1 0 ") : std::string_view("0 0 "));
     out.Write(options);
     out.Write("\r\n");
     if (r == 0 && text->empty())
