@@ -110,9 +110,23 @@ int main(int argc, char** argv) {
     for (const auto& m : modes) {
         settings.TessaryCountFmt = m.mode;
         settings.WordCountMethod = m.method;
-        const Time t = Median(runs, [&] { result = TessaryCountCaption(session); });
+        // Every category counted again (the rich texts' plain facts are remembered).
+        const Time t = Median(runs, [&] {
+            for (int c = 1; c <= kMaxCategories; ++c)
+                CategoryTextChanged(doc, c);
+            result = TessaryCountCaption(session);
+        });
         Report(m.name, t, result);
     }
+    // What a store costs: one category counted again, the others' counts kept.
+    settings.TessaryCountFmt = 1;
+    settings.WordCountMethod = kPrintersRule;
+    TessaryCountCaption(session);
+    const Time one = Median(runs, [&] {
+        CategoryTextChanged(doc, 500);
+        result = TessaryCountCaption(session);
+    });
+    Report("  words, after a note of one category changed", one, result);
 
     std::printf("\ncategory header badges, all 1000 categories\n");
     settings.WordCountMethod = kPrintersRule;

@@ -124,6 +124,7 @@ std::string RefreshLinkedNote(Session& session, int c, int r, const std::string&
     std::string stored = fileName + '\x01' + text;
     if (stored != note.text) {
         note.text = std::move(stored);
+        CategoryTextChanged(doc, c);
         // The category's cached word total no longer holds.
         if (!doc.CategoryNotes[c].empty()) doc.CategoryNotes[c][0].tag = 0;
     }
@@ -260,6 +261,7 @@ void NoteBinding::BindEmptyCell() {
 void NoteBinding::Write(int c, int r, std::string_view text) {
     TessaryDocument& doc = session_.doc;
     if (!CellExists(c, r)) return;
+    CategoryTextChanged(doc, c);
     if (IsPadNote(doc, c, r)) {
         while (IsPadNote(doc, c, r))
             ClearPadNote(doc, c, r);

@@ -528,16 +528,38 @@ GoalProgress GoalProgressBar(std::int64_t count, std::int64_t goal, int width) {
 std::string TessaryCountCaption(Session& session) {
     const int mode = session.settings.TessaryCountFmt;
     if (mode < 1 || mode > 3) return " ";
-    const TessaryDocument& doc = session.doc;
+    TessaryDocument& doc = session.doc;
     const int method = session.settings.WordCountMethod;
     const int last = std::min(session.LastColumn(), kMaxCategories);
+    // Categories whose counts are still good are not counted again.
+    const int key = method * 2 + (mode == 1 ? 1 : 0);
+    if (doc.CountSumsMethod != key) {
+        for (CategorySums& s : doc.CountSums)
+            s.valid = false;
+        doc.CountSumsMethod = key;
+    }
     RichTextMemo& memo = Memo();
-    memo.BeginPass();
     Sums sums;
+    bool counting = false;
+    int counted = 0;
     std::size_t richTexts = 0;
-    for (int c = 1; c <= last; ++c)
-        SumCategory(doc, c, method, mode == 1, memo, sums, richTexts);
-    memo.EndPass(richTexts);
+    for (int c = 1; c <= last; ++c) {
+        CategorySums& kept = doc.CountSums[static_cast<std::size_t>(c)];
+        const std::size_t entries = doc.CategoryNotes[static_cast<std::size_t>(c)].size();
+        if (!kept.valid || kept.entries != entries) {
+            if (!counting) memo.BeginPass();
+            counting = true;
+            ++counted;
+            Sums one;
+            SumCategory(doc, c, method, mode == 1, memo, one, richTexts);
+            kept = {one.words, one.length, one.notes, entries, true};
+        }
+        sums.words += kept.words;
+        sums.length += kept.length;
+        sums.notes += kept.notes;
+    }
+    // Only a pass over every category tells which remembered texts are gone.
+    if (counting && counted == last) memo.EndPass(richTexts);
     const std::int64_t total = mode == 1 ? sums.words : mode == 2 ? sums.length : sums.notes;
     static constexpr const char* kUnits[] = {"", " word", " char", " note"};
     std::string caption = mode == 1 ? std::string(kPlusMinus) : std::string();

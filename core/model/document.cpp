@@ -81,6 +81,7 @@ void ClearCategoriesFrom(TessaryDocument& doc, int first) {
     for (int c = std::max(first, 1); c <= kMaxCategories; ++c) {
         doc.CategoryNotes[c].clear();
         doc.OptionLines[c].clear();
+        CategoryTextChanged(doc, c);
     }
 }
 

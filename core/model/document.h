@@ -18,6 +18,15 @@ struct Entry {
 };
 
 using TaggedList = std::vector<Entry>;
+
+// The counts of one category as the document count last found them; not saved.
+struct CategorySums {
+    std::int64_t words = 0;
+    std::int64_t length = 0;
+    std::int64_t notes = 0;
+    std::size_t entries = 0; // the category's entry count then
+    bool valid = false;
+};
 using StringList = std::vector<std::string>;
 
 constexpr std::int32_t kDefaultClassText[4] = {0x0000FF, 0x006000, 0x800000, 0x4080FF};
@@ -53,6 +62,12 @@ struct TessaryDocument {
     StringList DebugMessages;
     StringList FoundLines; // kept sorted
 
+    // Per-category counts behind the document's count display, so that a change to one
+    // note recounts one category. Whatever changes a note's text calls
+    // CategoryTextChanged; a changed number of entries is noticed anyway.
+    std::array<CategorySums, kMaxCategories + 1> CountSums{};
+    int CountSumsMethod = -1; // the counting method and mode they were made with
+
     bool InUse(int c) const { return c >= 1 && c <= kMaxCategories && !CategoryNotes[c].empty(); }
     // Number of rows (entries after the name); 0 for a category not in use.
     int RowCount(int c) const {
@@ -81,6 +96,11 @@ inline bool IsRtf(std::string_view text) {
 // The one-line display form of a note or name for lists and menus.
 std::string DisplayLine(std::string_view text, size_t maxLength, bool keepHigh,
                         bool doubleAmpersands);
+
+// The text of a note or the notes of category c changed: its counts are made afresh.
+inline void CategoryTextChanged(TessaryDocument& doc, int c) {
+    if (c >= 1 && c <= kMaxCategories) doc.CountSums[static_cast<std::size_t>(c)].valid = false;
+}
 
 // Empties categories first..1000 (notes and option lines).
 void ClearCategoriesFrom(TessaryDocument& doc, int first);

@@ -254,7 +254,10 @@ bool PlaintextifyTessary(Session& session) {
         for (int r = static_cast<int>(doc.CategoryNotes[c].size()) - 1; r >= 0; --r) {
             if (IsLinked(doc, c, r)) continue;
             std::string& text = doc.CategoryNotes[c][r].text;
-            if (IsRtf(text)) text = MakePlain(text);
+            if (IsRtf(text)) {
+                text = MakePlain(text);
+                CategoryTextChanged(doc, c);
+            }
         }
     session.ui.SetBusy(false);
     Call(session.repaintGrid);

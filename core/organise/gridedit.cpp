@@ -73,6 +73,7 @@ GridRefresh BlankNote(Session& session, Cell at, bool keepChangedState) {
     note.text.clear();
     note.tag = 0; // the found mark
     OptionLine(doc, c, r).clear();
+    CategoryTextChanged(doc, c);
     RefreshCategoryWordTotal(session, c);
     out.acted = true;
     out.cells = {{c, 0}, {c, r}};
@@ -155,6 +156,8 @@ GridRefresh SwapWithNeighbourCategory(Session& session, Cell at, int dc) {
               OptionLinesThrough(doc, to, r)[static_cast<std::size_t>(r)]);
     ForgetWordTotal(doc, c);
     ForgetWordTotal(doc, to);
+    CategoryTextChanged(doc, c);
+    CategoryTextChanged(doc, to);
     ShowAllRows(session, to);
     out.acted = true;
     out.cells = {{c, 0}, {c, r}, {to, 0}, {to, r}};

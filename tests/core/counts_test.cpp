@@ -1,5 +1,7 @@
+#include "editor/notebinding.h"
 #include "model/counts.h"
 #include "model/options.h"
+#include "organise/gridedit.h"
 #include "support/scripted_port.h"
 
 #include <gtest/gtest.h>
@@ -507,6 +509,39 @@ TEST(TessaryCountCaption, CountsEveryNoteOfTheGrid) {
     }
 }
 
+TEST(TessaryCountCaption, RecountsOnlyTheCategoriesThatChanged) {
+    Fixture f;
+    f.Category(1, "A", {"one two"});
+    f.Category(2, "B", {"three"});
+    f.session.view.GridColCount = 4;
+    f.settings.TessaryCountFmt = 1;
+    auto words = [&] { return TessaryCountCaption(f.session).substr(1); };
+    EXPECT_EQ(words(), "3 words");
+    // A text changed without telling is not counted again: the categories' counts are kept.
+    f.doc.CategoryNotes[2][1].text = "three four";
+    EXPECT_EQ(words(), "3 words");
+    CategoryTextChanged(f.doc, 2);
+    EXPECT_EQ(words(), "4 words");
+    // The commands that change notes tell.
+    NoteBinding binding(f.session);
+    binding.Store({1, 1}, "one two five six");
+    EXPECT_EQ(words(), "6 words");
+    BlankNote(f.session, {2, 1}, false);
+    EXPECT_EQ(words(), "4 words");
+    SwapWithNeighbourCategory(f.session, {1, 1}, +1);
+    EXPECT_EQ(words(), "4 words");
+    EXPECT_EQ(f.doc.CountSums[2].words, 4);
+    // New notes are noticed by the changed number of entries.
+    f.doc.CategoryNotes[3] = {{"C", 0}, {"seven", 0}};
+    EXPECT_EQ(words(), "5 words");
+    // Another count mode counts everything again.
+    f.doc.CategoryNotes[3][1].text = "seven eight";
+    f.settings.TessaryCountFmt = 3;
+    EXPECT_EQ(TessaryCountCaption(f.session), "2 notes");
+    f.settings.TessaryCountFmt = 1;
+    EXPECT_EQ(words(), "6 words");
+}
+
 TEST(TessaryCountCaption, SingularAndGrouping) {
     Fixture f;
     f.settings.TessaryCountFmt = 1;
@@ -542,10 +577,12 @@ TEST(TessaryCountCaption, EditedRichNotesAreCountedAgain) {
                                               "2 words");
     // The same length, one character different.
     f.doc.CategoryNotes[1][1].text = "{\\rtf1\\ansi helloXworld\\par }";
+    CategoryTextChanged(f.doc, 1);
     EXPECT_EQ(TessaryCountCaption(f.session), "\xb1"
                                               "1 word");
     EXPECT_EQ(RefreshCategoryWordTotal(f.session, 1), 1);
     f.doc.CategoryNotes[1][1].text = kRtfEmpty;
+    CategoryTextChanged(f.doc, 1);
     f.settings.TessaryCountFmt = 3;
     EXPECT_EQ(TessaryCountCaption(f.session), "0 notes");
 }
@@ -571,6 +608,7 @@ TEST(TessaryCountCaption, StaysRightWhileManyRichNotesChange) {
                 chars += static_cast<std::int64_t>(text.size());
                 notes += text.empty() ? 0 : 1;
             }
+            CategoryTextChanged(f.doc, c);
         }
         f.settings.TessaryCountFmt = 1;
         EXPECT_EQ(TessaryCountCaption(f.session), "\xb1" + FormatCount(words) + " words");
