@@ -1,0 +1,213 @@
+#!/usr/bin/env bash
+# End to end under a real X server: styled text typed into the editor survives saving
+# and reopening. In a small document the user goes into the second note's editor, types
+# plain words, a word between Ctrl+B and Ctrl+B, and more plain words, and saves with
+# Ctrl+S: the note is then written as RTF with only that word bold. Reopened, the note
+# copies (Ctrl+A, Ctrl+C) to the clipboard as RTF with the same bold word, and leaving
+# without changes keeps it in the file.
+# Usage: styled_roundtrip.sh <program> [folder for screenshots]
+# Skips (77) where Xvfb, trayer, xdotool, xclip or perl is missing.
+set -u
+app="$1"
+shots="${2:-}"
+for tool in Xvfb trayer xdotool xclip perl timeout; do
+  command -v "$tool" >/dev/null || { echo "skipped: no $tool"; exit 77; }
+done
+
+work=$(mktemp -d)
+display=":$((100 + RANDOM % 500))"
+cleanup() {
+  [ -n "${app_pid:-}" ] && kill "$app_pid" 2>/dev/null
+  [ -n "${tray_pid:-}" ] && kill "$tray_pid" 2>/dev/null
+  [ -n "${x_pid:-}" ] && kill "$x_pid" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() {
+  echo "FAIL: $*"
+  echo "--- document file:"
+  cat -v "$work/doc.tyx"
+  echo "--- program output:"
+  cat "$work/app.log"
+  exit 1
+}
+
+# The note's text with bold runs marked <b>...</b>: reads RTF on standard input and
+# follows \b, \b0, \plain and groups; font and colour tables are left out.
+rtf_marked() {
+  perl -e '
+    local $/; my $s = <STDIN>;
+    my ($bold, $skip, $first, $out, $open) = (0, 0, 0, "", 0);
+    my @stack;
+    my $emit = sub {
+      my ($text) = @_;
+      return if $skip;
+      if ($bold && !$open) { $out .= "<b>"; $open = 1 }
+      if (!$bold && $open) { $out .= "</b>"; $open = 0 }
+      $out .= $text;
+    };
+    while (length $s) {
+      if ($s =~ s/^\{//) { push @stack, [$bold, $skip]; $first = 1; next }
+      if ($s =~ s/^\}//) { ($bold, $skip) = @{pop(@stack) // [0, 0]}; $first = 0; next }
+      if ($s =~ s/^\\\*//) { $skip = 1; $first = 0; next }
+      if ($s =~ s/^\\\x27([0-9a-fA-F]{2})//) { $emit->(chr hex $1); $first = 0; next }
+      if ($s =~ s/^\\([a-z]+)(-?\d+)? ?//) {
+        my ($word, $arg) = ($1, $2);
+        if ($first && $word =~ /^(fonttbl|colortbl|stylesheet|info|pict|header|footer)$/) {
+          $skip = 1;
+        } elsif ($word eq "b") {
+          $bold = !(defined $arg && $arg == 0);
+        } elsif ($word eq "plain") {
+          $bold = 0;
+        } elsif ($word eq "par" || $word eq "line") {
+          $emit->("\n");
+        } elsif ($word eq "tab") {
+          $emit->("\t");
+        }
+        $first = 0;
+        next;
+      }
+      if ($s =~ s/^\\([\r\n])//) { $emit->("\n"); $first = 0; next }
+      if ($s =~ s/^\\(.)//s) { $emit->($1); $first = 0; next }
+      if ($s =~ s/^[\r\n]+//) { next }
+      $s =~ s/^(.)//s;
+      $emit->($1);
+      $first = 0;
+    }
+    $out .= "</b>" if $open;
+    $out =~ s/\s+$//;
+    print $out;
+  '
+}
+
+# The text of the note record (without its header line) that contains $1.
+note_record() {
+  perl -e '
+    local $/; my $s = <STDIN>;
+    for my $record (split /~end~\r?\n/, $s) {
+      next unless index($record, $ARGV[0]) >= 0;
+      $record =~ s/^[^\n]*\n//;
+      print $record;
+      last;
+    }
+  ' "$1" <"$work/doc.tyx"
+}
+
+Xvfb "$display" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
+x_pid=$!
+export DISPLAY="$display"
+for _ in $(seq 50); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
+trayer --edge top --align right --widthtype pixel --width 120 --height 24 >/dev/null 2>&1 &
+tray_pid=$!
+for _ in $(seq 50); do xdotool search --class trayer >/dev/null 2>&1 && break; sleep 0.1; done
+sleep 0.5
+
+# One category, two plain notes; the second gets the styled text.
+printf '0 0\r\nCatCount=1\r\nTYVersion=201\r\nThumbtackCol=0\r\nThumbtackRow=0\r\nLabelCount=0\r\n~end~\r\n1 0 \r\nGarden~end~\r\n0 0 \r\nPlant the tulips~end~\r\n0 0 \r\nWater the ferns~end~\r\n' \
+  >"$work/doc.tyx"
+printf 'SaveOnExit=1\r\nKeepOldCopy=0\r\nAutoSave=0\r\nTop=40\r\nLeft=40\r\nWidth=1000\r\nHeight=640\r\n' \
+  >"$work/JB2e.cfg"
+
+wait_for() { # condition-command, what
+  for _ in $(seq 100); do eval "$1" && return 0; sleep 0.1; done
+  fail "$2"
+}
+visible() { xdotool search --all --onlyvisible --pid "$app_pid" --name "doc.tyx" 2>/dev/null | head -1; }
+start_app() {
+  TESSARY_CONFIG="$work/JB2e.cfg" QT_QPA_PLATFORM=xcb "$app" "$work/doc.tyx" \
+    >>"$work/app.log" 2>&1 &
+  app_pid=$!
+  wait_for '[ -n "$(visible)" ]' "the main window did not appear"
+  win=$(visible)
+  sleep 0.5
+  xdotool windowfocus --sync "$win" 2>/dev/null
+  sleep 0.3
+}
+# Leaves through the tray menu's last item, "Exit JB2".
+exit_app() {
+  local before
+  before=$(xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null | wc -l)
+  xdotool key alt+super+n
+  wait_for '[ "$(xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null | wc -l)" -gt "$before" ]' \
+    "Alt+Super+N did not open the tray menu"
+  sleep 0.3
+  xdotool key --delay 100 Up Return
+  for _ in $(seq 100); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
+  kill -0 "$app_pid" 2>/dev/null && fail "the program did not exit"
+  wait "$app_pid" 2>/dev/null
+  app_pid=""
+}
+clip() { timeout 5 xclip -o -selection clipboard "$@" 2>/dev/null; }
+
+plain_words="Water the ferns then spread compost before noon"
+marked_words="Water the ferns then spread <b>compost</b> before noon"
+
+# ---- first run: type styled text and save with Ctrl+S
+start_app
+# The grid has the focus on row 1; Down goes to the second note, Enter into its editor.
+xdotool key Down
+sleep 0.2
+xdotool key Return
+sleep 0.3
+xdotool key ctrl+End
+xdotool type --delay 40 " then spread "
+xdotool key ctrl+b
+xdotool type --delay 40 "compost"
+xdotool key ctrl+b
+xdotool type --delay 40 " before noon"
+sleep 0.3
+xdotool key ctrl+s
+wait_for 'note_record ferns | grep -q "compost"' "Ctrl+S did not write the typed words"
+note=$(note_record ferns)
+case "$note" in
+  "{\\rtf"*) ;;
+  *) fail "the styled note was not saved as RTF: [$note]" ;;
+esac
+got=$(printf '%s' "$note" | rtf_marked)
+[ "$got" = "$marked_words" ] ||
+  fail "the saved note reads [$got], expected [$marked_words]; its RTF: [$note]"
+[ "$(note_record tulips)" = "Plant the tulips" ] ||
+  fail "the untouched first note changed: [$(note_record tulips)]"
+echo "ok: Ctrl+S saved the note as RTF with only the Ctrl+B word bold"
+exit_app
+
+# ---- second run: the note is shown styled, and copies as RTF
+start_app
+xdotool key Home
+sleep 0.2
+xdotool key Down
+sleep 0.2
+xdotool key Return
+sleep 0.5
+if [ -n "$shots" ] && command -v import >/dev/null; then
+  import -window "$win" "$shots/styled-note.png"
+fi
+xdotool key ctrl+a
+sleep 0.2
+xdotool key ctrl+c
+for _ in $(seq 50); do clip -t TARGETS | grep -qx "text/rtf" && break; sleep 0.1; done
+clip -t TARGETS | grep -qx "text/rtf" ||
+  fail "the clipboard does not offer text/rtf after Ctrl+A, Ctrl+C: [$(clip -t TARGETS | tr '\n' ' ')]"
+clip -t TARGETS | grep -qx "Rich Text Format" ||
+  fail "the clipboard does not offer Rich Text Format: [$(clip -t TARGETS | tr '\n' ' ')]"
+copied=$(clip -t text/rtf)
+case "$copied" in
+  "{\\rtf"*) ;;
+  *) fail "the clipboard's text/rtf is not RTF: [$copied]" ;;
+esac
+got=$(printf '%s' "$copied" | rtf_marked)
+[ "$got" = "$marked_words" ] ||
+  fail "the reopened note copies as [$got], expected [$marked_words]; the RTF: [$copied]"
+got=$(printf '%s' "$(clip -t "Rich Text Format")" | rtf_marked)
+[ "$got" = "$marked_words" ] || fail "the clipboard's Rich Text Format reads [$got]"
+plain=$(clip)
+[ "$plain" = "$plain_words" ] ||
+  fail "the clipboard's plain text is [$plain], expected [$plain_words]"
+echo "ok: the reopened note copies as RTF with the bold word, and as plain text"
+
+# Leaving without changes keeps the styling in the file.
+exit_app
+got=$(note_record ferns | rtf_marked)
+[ "$got" = "$marked_words" ] || fail "after the second run the note reads [$got]"
+echo "ok: the styling stays after leaving the reopened document"
+echo "1 passed, 0 failed"
