@@ -2,10 +2,12 @@
 
 #include <cerrno>
 #include <condition_variable>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <fcntl.h>
 #include <mutex>
+#include <new>
 #include <sys/stat.h>
 #include <system_error>
 #include <thread>
@@ -20,6 +22,9 @@ constexpr std::size_t kBufferSize = 1 << 20;
 // Buffers in flight with a background thread: one being filled, the others queued or
 // being written.
 constexpr std::size_t kBackgroundBuffers = 4;
+// Direct writes start, end and sit in memory at multiples of this (a page, which covers
+// the block sizes of the disks in use).
+constexpr std::size_t kDirectAlignment = 4096;
 
 // Writes all of `size` bytes; 0 or errno.
 int WriteFully(int fd, const char* p, std::size_t size) {
@@ -39,12 +44,25 @@ int WriteFully(int fd, const char* p, std::size_t size) {
 // which then finds little left to do. Only a hint: fsync reports any real failure.
 void StartWriteback(int fd, long long offset, std::size_t size) {
 #if defined(__linux__)
-    ::sync_file_range(fd, offset, static_cast<off64_t>(size), SYNC_FILE_RANGE_WRITE);
+    ::sync_file_range(fd, offset, static_cast<off_t>(size), SYNC_FILE_RANGE_WRITE);
 #else
     (void)fd;
     (void)offset;
     (void)size;
 #endif
+}
+
+// Opens for writing, without the file cache when asked and allowed; `direct` says which.
+int OpenForWriting(const std::string& path, bool& direct) {
+#if defined(O_DIRECT)
+    if (direct) {
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_DIRECT, 0666);
+        if (fd >= 0 || errno != EINVAL) return fd;
+        // The file system does not write around its cache.
+    }
+#endif
+    direct = false;
+    return ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
 }
 
 } // namespace
@@ -53,12 +71,55 @@ std::string ErrnoText(int err) {
     return std::strerror(err);
 }
 
+void OutputFile::FreeBlock::operator()(char* p) const {
+    std::free(p);
+}
+
+OutputFile::Block OutputFile::NewBlock() {
+    void* p = std::aligned_alloc(kDirectAlignment, kBufferSize);
+    if (!p) throw std::bad_alloc();
+    return Block(static_cast<char*>(p));
+}
+
+int OutputFile::Sink::Put(const char* p, std::size_t size) {
+    const long long start = offset;
+#if defined(O_DIRECT)
+    if (direct) {
+        // The aligned part goes around the cache. A rest, a short write or a refusal
+        // (a stricter alignment than expected) leaves the file position where only
+        // ordinary writes can go on, so the file is written through the cache from here.
+        const std::size_t aligned = size - size % kDirectAlignment;
+        ssize_t n = 0;
+        if (aligned > 0) {
+            do
+                n = ::write(fd, p, aligned);
+            while (n < 0 && errno == EINTR);
+            if (n < 0 && errno != EINVAL) return errno;
+            if (n > 0) {
+                p += n;
+                size -= static_cast<std::size_t>(n);
+                offset += n;
+            }
+        }
+        if (size > 0) {
+            direct = false;
+            const int flags = ::fcntl(fd, F_GETFL);
+            if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_DIRECT) != 0) return errno;
+        }
+    }
+#endif
+    if (int err = WriteFully(fd, p, size)) return err;
+    offset += static_cast<long long>(size);
+    if (earlyWriteback) StartWriteback(fd, start, static_cast<std::size_t>(offset - start));
+    return 0;
+}
+
 // The background thread and the buffers it shares with the caller. The caller fills one
 // buffer at a time and queues it; the thread writes the queued buffers in order and
 // returns them to the free list. After its first failure it writes nothing more.
 struct OutputFile::Background {
     struct Chunk {
-        std::unique_ptr<char[]> data;
+        Block data;
         std::size_t size = 0;
     };
 
@@ -66,15 +127,14 @@ struct OutputFile::Background {
     std::condition_variable work; // a chunk was queued, or the thread must stop
     std::condition_variable done; // a chunk was written (or dropped)
     std::deque<Chunk> queue;
-    std::vector<std::unique_ptr<char[]>> free;
+    std::vector<Block> free;
     std::size_t allocated = 0; // buffers made so far, the caller's included
     bool busy = false;         // the thread holds a chunk
     bool stop = false;
     int error = 0; // the thread's first failure
     std::thread thread;
 
-    void Run(int fd, bool earlyWriteback, std::atomic<bool>& failedFlag) {
-        long long offset = 0;
+    void Run(Sink sink, std::atomic<bool>& failedFlag) {
         int err = 0;
         std::unique_lock<std::mutex> lock(mutex);
         for (;;) {
@@ -84,11 +144,7 @@ struct OutputFile::Background {
             queue.pop_front();
             busy = true;
             lock.unlock();
-            if (err == 0) {
-                err = WriteFully(fd, chunk.data.get(), chunk.size);
-                if (err == 0 && earlyWriteback) StartWriteback(fd, offset, chunk.size);
-                offset += static_cast<long long>(chunk.size);
-            }
+            if (err == 0) err = sink.Put(chunk.data.get(), chunk.size);
             lock.lock();
             if (err != 0 && error == 0) {
                 error = err;
@@ -116,10 +172,11 @@ OutputFile::~OutputFile() {
 }
 
 bool OutputFile::Open(const std::string& path, const OutputOptions& options) {
+    bool direct = options.direct;
     // An existing file is emptied only when it holds something: truncating an empty one
     // (such as a name just reserved for a new file) makes some file systems push the
     // whole file to the disk when it is closed.
-    fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+    fd_ = OpenForWriting(path, direct);
     if (fd_ < 0) {
         Fail(errno);
         return false;
@@ -132,8 +189,8 @@ bool OutputFile::Open(const std::string& path, const OutputOptions& options) {
         fd_ = -1;
         return false;
     }
-    earlyWriteback_ = options.earlyWriteback;
-    own_ = std::make_unique<char[]>(kBufferSize);
+    sink_ = Sink{fd_, direct, options.earlyWriteback, 0};
+    own_ = NewBlock();
     buffer_ = own_.get();
     used_ = 0;
     capacity_ = kBufferSize;
@@ -141,8 +198,7 @@ bool OutputFile::Open(const std::string& path, const OutputOptions& options) {
         auto bg = std::make_unique<Background>();
         bg->allocated = 1;
         try {
-            bg->thread = std::thread(&Background::Run, bg.get(), fd_, earlyWriteback_,
-                                     std::ref(writerFailed_));
+            bg->thread = std::thread(&Background::Run, bg.get(), sink_, std::ref(writerFailed_));
             background_ = std::move(bg);
         } catch (const std::system_error&) {
             // No thread to be had: the caller writes the buffers itself.
@@ -180,15 +236,11 @@ void OutputFile::WriteSlow(std::string_view bytes) {
         return;
     }
     // A large piece goes to the file straight from the caller's memory when nothing
-    // else is waiting to be written.
-    if (!background_ && bytes.size() >= capacity_) {
+    // else is waiting to be written (and the cache is in use: direct writes need
+    // aligned memory).
+    if (!background_ && !sink_.direct && bytes.size() >= capacity_) {
         if (used_ > 0 && !Drain()) return;
-        if (int err = WriteFully(fd_, bytes.data(), bytes.size())) {
-            Fail(err);
-            return;
-        }
-        if (earlyWriteback_) StartWriteback(fd_, offset_, bytes.size());
-        offset_ += static_cast<long long>(bytes.size());
+        if (int err = sink_.Put(bytes.data(), bytes.size())) Fail(err);
         return;
     }
     while (bytes.size() >= capacity_ - used_) {
@@ -205,12 +257,10 @@ void OutputFile::WriteSlow(std::string_view bytes) {
 bool OutputFile::Drain() {
     if (used_ == 0) return true;
     if (!background_) {
-        if (int err = WriteFully(fd_, buffer_, used_)) {
+        if (int err = sink_.Put(buffer_, used_)) {
             Fail(err);
             return false;
         }
-        if (earlyWriteback_) StartWriteback(fd_, offset_, used_);
-        offset_ += static_cast<long long>(used_);
         used_ = 0;
         return true;
     }
@@ -224,13 +274,11 @@ bool OutputFile::Drain() {
         if (!bg.free.empty()) {
             own_ = std::move(bg.free.back());
             bg.free.pop_back();
+        } else {
+            ++bg.allocated;
         }
     }
-    if (!own_) {
-        own_ = std::make_unique<char[]>(kBufferSize);
-        std::lock_guard<std::mutex> lock(bg.mutex);
-        ++bg.allocated;
-    }
+    if (!own_) own_ = NewBlock();
     buffer_ = own_.get();
     used_ = 0;
     return CheckBackground();

@@ -21,6 +21,10 @@ struct OutputOptions {
     // is handed to the disk as soon as it is written, so that the final flush only waits
     // for the last ones.
     bool earlyWriteback = false;
+    // Full buffers go from memory to the disk without a copy in the system's file cache
+    // (where the file system allows it). For a large file that is flushed to the disk
+    // anyway: it saves the copy, and the memory for the cached copy.
+    bool direct = false;
 };
 
 class OutputFile {
@@ -72,12 +76,26 @@ private:
     // Set by the background thread when a write of its own failed.
     std::atomic<bool> writerFailed_{false};
 
+    struct FreeBlock {
+        void operator()(char* p) const;
+    };
+    using Block = std::unique_ptr<char[], FreeBlock>;
+    // How the file is written; the background thread has its own copy.
+    struct Sink {
+        int fd = -1;
+        bool direct = false; // while the file position stays aligned for direct writes
+        bool earlyWriteback = false;
+        long long offset = 0;
+        // Writes all of `size` bytes at the file's position; 0 or errno.
+        int Put(const char* p, std::size_t size);
+    };
+    static Block NewBlock();
+
     int fd_ = -1;
     bool failed_ = false;
     int errno_ = 0;
-    bool earlyWriteback_ = false;
-    long long offset_ = 0; // bytes written so far, without a background thread
-    std::unique_ptr<char[]> own_;
+    Sink sink_; // without a background thread
+    Block own_;
     std::unique_ptr<Background> background_;
 };
 

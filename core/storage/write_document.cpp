@@ -119,10 +119,12 @@ bool WriteDocument(Session& session, const std::string& target, bool outbox, int
     if (w.exploded) {
         w.out.Open(w.exploded->IndexTempPath());
     } else {
-        // The file is written on a second thread while the next part is formatted.
+        // The file is written on a second thread while the next part is formatted. A file
+        // that goes to the disk at once does not need a copy in the file cache.
         OutputOptions options;
         options.background = true;
         options.earlyWriteback = flushToDisk;
+        options.direct = flushToDisk;
         w.out.Open(target, options);
     }
 

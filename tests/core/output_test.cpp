@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -21,17 +22,26 @@ struct Mode {
     OutputOptions options;
 };
 
+// Written by the caller or by a background thread; through the file cache, with early
+// writeback, or around the cache.
 const Mode kModes[] = {
-    {"Direct", {false, false}},
-    {"DirectWriteback", {false, true}},
-    {"Background", {true, false}},
-    {"BackgroundWriteback", {true, true}},
+    {"Caller", {false, false, false}},
+    {"CallerWriteback", {false, true, false}},
+    {"CallerUncached", {false, true, true}},
+    {"Background", {true, false, false}},
+    {"BackgroundWriteback", {true, true, false}},
+    {"BackgroundUncached", {true, true, true}},
 };
+
+void PrintTo(const Mode& mode, std::ostream* os) {
+    *os << mode.name;
+}
 
 class OutputModes : public ::testing::TestWithParam<Mode> {};
 
 // Pieces of every size around the buffer's (1 MiB), so that pieces straddle buffers,
-// fill them exactly and exceed them; each piece is recognisable by its bytes.
+// fill them exactly and exceed them, and the file position leaves the alignment that
+// writes around the cache need; each piece is recognisable by its bytes.
 TEST_P(OutputModes, WritesEveryPieceInOrder) {
     TempDir dir;
     const std::string path = dir.File("out.txt");
