@@ -37,6 +37,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QScreen>
 #include <QTextBlock>
 #include <QTextEdit>
@@ -253,8 +254,14 @@ void TJB2::BuildWidgets() {
         gridChooser_->addItem(item);
     gridBox_ = new QListWidget(gridNavHost_);
     gridBox_->setObjectName("GridBox");
+    navPreview_ = new QTextEdit(gridNavHost_);
+    navPreview_->setObjectName("NavPreview");
+    navPreview_->setReadOnly(true);
+    navPreview_->setFocusPolicy(Qt::NoFocus);
+    navPreview_->hide();
     gridNav->addWidget(gridChooser_);
     gridNav->addWidget(gridBox_, 1);
+    gridNav->addWidget(navPreview_, 1);
     gridRow->addWidget(noteGridPanel_, 1);
     gridRow->addWidget(bevel1_);
     gridRow->addWidget(gridNavHost_);
@@ -358,6 +365,7 @@ void TJB2::BuildWidgets() {
         gridTipLabel_->setText(FitTipText(tip, QFontMetrics(f), gridTipLabel_->width()));
     };
     preview.documentTitle = [this] { return windowTitle(); };
+    preview.navigatorPreview = [this](const QString& text) { navPreview_->setPlainText(text); };
 
     gridInput_ = new GridInput(*noteGrid_, *noteEditor_, this);
     GridInputHooks& grid = gridInput_->hooks;
@@ -369,6 +377,14 @@ void TJB2::BuildWidgets() {
     grid.updateCount = [this] { ScheduleTessaryCount(); };
     grid.open = [](const std::string& target) { platform::OpenWithDesktop(FromDoc(target)); };
     grid.findWindowFocused = [this] { return findWindow_ && findWindow_->isActiveWindow(); };
+    grid.showNavigatorPreview = [this] { ShowNavigatorPreview(true); };
+    // The pointer over the window's free areas shows the document's path again.
+    for (QWidget* w : {static_cast<QWidget*>(central), static_cast<QWidget*>(gridbar_),
+                       static_cast<QWidget*>(tyxWordCountLabel_)}) {
+        w->setMouseTracking(true);
+        w->installEventFilter(this);
+    }
+    gridTipLabel_->installEventFilter(this);
     connect(noteEditor_, &NoteEditor::captionChanged, this, [this](const QString& caption) {
         editorCaption_ = caption;
         editorLabel_->setText(caption);
@@ -617,6 +633,15 @@ void TJB2::BuildMenus() {
     toggle("Show Linked File Names", &Settings::VMShowLinkedFileNames,
            [this] { session_.repaintGrid(); });
     toggle("Track editor cursor positions", &Settings::ScrollLastPosn, [] {});
+    // The editor takes the new background when its note loads again.
+    auto reload = [this] {
+        noteEditor_->StoreIfModified();
+        noteEditor_->SelectNote(true);
+    };
+    toggle("Color Editor BG (Plaintext notes)", &Settings::SyncPlainBGColor, reload);
+    toggle("Color Editor BG (Styled notes)", &Settings::SyncRTFBGColor, reload);
+    toggle("Note Preview in Nav Box", &Settings::NotePreviewInNavBox,
+           [this] { ShowNavigatorPreview(session_.settings.NotePreviewInNavBox); });
     view->addSeparator();
     view->addAction("Tray Menu", this,
                     [this] { PopTrayMenu(mapToGlobal(QPoint(0, menuBar()->height()))); });
@@ -808,6 +833,33 @@ void TJB2::UpdateFocusDependentMenus() {
     formatMenu_->setEnabled(format);
     noteMenu_->setEnabled(!active);
     editorMenu_->setEnabled(active);
+}
+
+void TJB2::ShowNavigatorPreview(bool on) {
+    if (navPreview_->isVisible() == on) return;
+    navPreview_->setVisible(on);
+    gridBox_->setVisible(!on);
+    gridChooser_->setVisible(!on);
+}
+
+bool TJB2::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == gridTipLabel_ && event->type() == QEvent::MouseButtonRelease) {
+        // The middle button saves; any other gives the grid the focus again.
+        if (static_cast<QMouseEvent*>(event)->button() == Qt::MiddleButton)
+            SaveKey();
+        else
+            noteGrid_->setFocus();
+        return true;
+    }
+    if (event->type() == QEvent::MouseMove && watched != gridTipLabel_ &&
+        !session_.settings.PreviewByArrows) {
+        QFont f = gridTipLabel_->font();
+        f.setBold(true);
+        gridTipLabel_->setFont(f);
+        gridTipLabel_->setText(" " + FromUtf8(session_.doc.TYFileName));
+        ShowNavigatorPreview(false);
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void TJB2::SaveKey() {

@@ -104,6 +104,7 @@ protected:
     void changeEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void BuildWidgets();
@@ -126,6 +127,8 @@ private:
     void BuildEditorMenus(QMenu* editorMenu);
     void WireEditorCommands();
     void UpdateFocusDependentMenus();
+    // The grid navigator shows the note preview instead of its list, or the list again.
+    void ShowNavigatorPreview(bool on);
     void ApplyRowButtons(const RowButtons& buttons);
     std::optional<std::string> TextListDialog(const std::string& caption, const std::string& text,
                                               bool editable);
@@ -148,6 +151,7 @@ private:
     QWidget* gridNavHost_ = nullptr;
     QComboBox* gridChooser_ = nullptr;
     QListWidget* gridBox_ = nullptr;
+    QTextEdit* navPreview_ = nullptr; // the note preview in the grid navigator
     SplitterBar* splitter_ = nullptr;
     ClickLabel* editorWordCountLabel_ = nullptr;
     QLabel* editorLabel_ = nullptr;

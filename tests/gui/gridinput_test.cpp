@@ -11,8 +11,10 @@
 #include "support/temp_dir.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextEdit>
 
 using namespace tessary;
 
@@ -257,6 +259,27 @@ private slots:
         f.Click(1, 8, Qt::NoModifier, Qt::MiddleButton);
         QCOMPARE(opened, (std::vector<std::string>{"http://a.example"}));
         QCOMPARE(f.grid->currentRow(), 8);
+    }
+
+    void previewFollowsThePointer() {
+        Fixture f("SaveOnExit=0\r\nKeepOldCopy=0\r\nNotePreviewInNavBox=1\r\n");
+        f.Start();
+        auto* tip = f.window.findChild<QLabel*>("GridTipLabel");
+        auto* preview = f.window.findChild<QTextEdit*>("NavPreview");
+        QVERIFY(tip && preview);
+        f.Mouse(QEvent::MouseMove, Qt::NoButton, Qt::NoButton, f.At(1, 3));
+        QVERIFY(preview->isVisible());
+        QCOMPARE(preview->toPlainText(), QString("n3"));
+        QVERIFY(tip->text().contains("n3"));
+        QVERIFY(!tip->font().bold());
+        // Over the window's free areas the path comes back and the list with it.
+        QWidget* bar = f.window.findChild<QWidget*>("Gridbar");
+        QMouseEvent move(QEvent::MouseMove, QPointF(2, 2), bar->mapToGlobal(QPointF(2, 2)),
+                         Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(bar, &move);
+        QVERIFY(!preview->isVisible());
+        QVERIFY(tip->font().bold());
+        QVERIFY(tip->text().endsWith("d.tyx"));
     }
 
     void insImpliesEditDecidesTheFocus_data() {
