@@ -18,7 +18,7 @@ namespace tessary {
 
 namespace {
 
-constexpr std::size_t kBufferSize = 1 << 20;
+constexpr std::size_t kBufferSize = 2 << 20;
 // Buffers in flight with a background thread: one being filled, the others queued or
 // being written.
 constexpr std::size_t kBackgroundBuffers = 4;

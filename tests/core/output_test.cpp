@@ -39,16 +39,16 @@ void PrintTo(const Mode& mode, std::ostream* os) {
 
 class OutputModes : public ::testing::TestWithParam<Mode> {};
 
-// Pieces of every size around the buffer's (1 MiB), so that pieces straddle buffers,
+// Pieces of every size around the buffer's (2 MiB), so that pieces straddle buffers,
 // fill them exactly and exceed them, and the file position leaves the alignment that
 // writes around the cache need; each piece is recognisable by its bytes.
 TEST_P(OutputModes, WritesEveryPieceInOrder) {
     TempDir dir;
     const std::string path = dir.File("out.txt");
-    WriteAll(path, std::string(5 << 20, 'z')); // longer than what is written
-    const std::size_t mib = 1 << 20;
-    const std::vector<std::size_t> sizes = {0,       1,   mib - 1, mib, 3,           mib + 1,
-                                            2 * mib, 100, 7,       mib, 3 * mib / 2, 5};
+    WriteAll(path, std::string(20 << 20, 'z')); // longer than what is written
+    const std::size_t buffer = 2 << 20;
+    const std::vector<std::size_t> sizes = {
+        0, 1, buffer - 1, buffer, 3, buffer + 1, 2 * buffer, 100, 7, buffer, 3 * buffer / 2, 5};
     std::string expected;
     OutputFile out;
     int failures = 0;
