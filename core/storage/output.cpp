@@ -250,7 +250,7 @@ void OutputFile::WriteSlow(std::string_view bytes) {
         bytes.remove_prefix(room);
         if (!Drain()) return;
     }
-    std::memcpy(buffer_ + used_, bytes.data(), bytes.size());
+    if (!bytes.empty()) std::memcpy(buffer_ + used_, bytes.data(), bytes.size());
     used_ += bytes.size();
 }
 

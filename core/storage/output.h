@@ -39,7 +39,7 @@ public:
     // Appends bytes; does nothing once a write has failed.
     void Write(std::string_view bytes) {
         if (bytes.size() < capacity_ - used_ && !writerFailed_.load(std::memory_order_relaxed)) {
-            std::memcpy(buffer_ + used_, bytes.data(), bytes.size());
+            if (!bytes.empty()) std::memcpy(buffer_ + used_, bytes.data(), bytes.size());
             used_ += bytes.size();
             return;
         }

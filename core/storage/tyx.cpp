@@ -668,8 +668,8 @@ inline bool ByteKeepsText(const unsigned char* p, size_t n, size_t i) {
 }
 
 // True when the record writer leaves `text` as it is: CleanRecordText finds nothing to
-// remove and WriteRecordText nothing to change. One pass, sixteen bytes at a time where
-// the processor allows; only line breaks, tildes and Ctrl-Z are looked at one by one.
+// remove and WriteRecordText nothing to change. One pass, sixteen or eight bytes at a
+// time; only line breaks, tildes and Ctrl-Z are looked at one by one.
 bool WrittenAsItIs(std::string_view text) {
     const auto* p = reinterpret_cast<const unsigned char*>(text.data());
     const size_t n = text.size();
@@ -696,7 +696,21 @@ bool WrittenAsItIs(std::string_view text) {
         return i == n || check(n - 16, static_cast<unsigned>(i - (n - 16)));
     }
 #endif
-    for (size_t i = 0; i < n; ++i)
+    // Eight bytes at a time: a word holds one of the four values when the word XORed
+    // with that value repeated has a zero byte.
+    constexpr std::uint64_t kOnes = 0x0101010101010101u, kHighs = 0x8080808080808080u;
+    auto hasZeroByte = [](std::uint64_t x) { return ((x - kOnes) & ~x & kHighs) != 0; };
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        std::uint64_t x;
+        std::memcpy(&x, p + i, 8);
+        if (!hasZeroByte(x ^ ('\n' * kOnes)) && !hasZeroByte(x ^ ('\r' * kOnes)) &&
+            !hasZeroByte(x ^ ('~' * kOnes)) && !hasZeroByte(x ^ (0x1a * kOnes)))
+            continue;
+        for (size_t k = i; k < i + 8; ++k)
+            if (!ByteKeepsText(p, n, k)) return false;
+    }
+    for (; i < n; ++i)
         if (!ByteKeepsText(p, n, i)) return false;
     return true;
 }
