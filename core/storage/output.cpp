@@ -82,7 +82,6 @@ OutputFile::Block OutputFile::NewBlock() {
 }
 
 int OutputFile::Sink::Put(const char* p, std::size_t size) {
-    const long long start = offset;
 #if defined(O_DIRECT)
     if (direct) {
         // The aligned part goes around the cache. A rest, a short write or a refusal
@@ -108,9 +107,11 @@ int OutputFile::Sink::Put(const char* p, std::size_t size) {
         }
     }
 #endif
+    if (size == 0) return 0;
     if (int err = WriteFully(fd, p, size)) return err;
+    // What went through the cache goes on to the disk now.
+    if (earlyWriteback) StartWriteback(fd, offset, size);
     offset += static_cast<long long>(size);
-    if (earlyWriteback) StartWriteback(fd, start, static_cast<std::size_t>(offset - start));
     return 0;
 }
 
