@@ -657,11 +657,7 @@ void TJB2::BuildMenus() {
         if (PlaintextifyTessary(session_)) session_.repaintGrid();
     });
     tools->addAction("Show Debug Messages", this, [this] {
-        QStringList lines;
-        for (const auto& line : session_.doc.DebugMessages)
-            lines << FromDoc(line);
-        lines << QStringLiteral("MakePlain call count: %1").arg(MakePlainCallCount());
-        port_.Message(ToUtf8(lines.join('\n')));
+        if (editorCommands_) editorCommands_->DumpDebugMessagesClick();
     });
     tools->addAction("Clear Debug Messages", this, [this] {
         if (editorCommands_) editorCommands_->ClearDebugMessages1Click();
@@ -815,12 +811,6 @@ void TJB2::WireEditorCommands() {
     h.textListDialog = [this](const std::string& caption, const std::string& text, bool editable) {
         return TextListDialog(caption, text, editable);
     };
-    h.showDebugMessages = [this](const StringList& lines) {
-        QStringList shown;
-        for (const auto& line : lines)
-            shown << FromDoc(line);
-        port_.Message(ToUtf8(shown.join('\n')));
-    };
 }
 
 void TJB2::UpdateFocusDependentMenus() {
@@ -889,10 +879,7 @@ void TJB2::BuildTrayMenu() {
         trayMenu_->addAction(item)->setEnabled(false);
     }
     trayMenu_->addAction("Show Debug Messages", this, [this] {
-        QStringList lines;
-        for (const auto& line : session_.doc.DebugMessages)
-            lines << FromDoc(line);
-        port_.Message(ToUtf8(lines.join('\n')));
+        if (editorCommands_) editorCommands_->DumpDebugMessagesClick();
     });
     trayMenu_->addAction("&Find")->setEnabled(false);
     trayMenu_->addAction("TessaryPad", this, [this] {
