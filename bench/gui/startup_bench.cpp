@@ -28,6 +28,9 @@ double Median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     return v[v.size() / 2];
 }
+double Best(const std::vector<double>& v) {
+    return *std::min_element(v.begin(), v.end());
+}
 } // namespace
 
 int main(int argc, char** argv) {
@@ -92,12 +95,16 @@ int main(int argc, char** argv) {
         copy.push_back(copyEnded);
         noKeep.push_back(startWindow(withoutCopy, nullptr));
     }
+    // Medians, and the best runs, which another program's load disturbs least.
     const double c = Median(core), k = Median(keep), n = Median(noKeep);
-    std::printf("core read:                          %.3f s\n", c);
-    std::printf(
-        "first screen, KeepOldCopy=1:        %.3f s  = %.2fx the core read  (goal <= 1.5x)\n", k,
-        k / c);
-    std::printf("first screen, KeepOldCopy=0:        %.3f s  = %.2fx the core read\n", n, n / c);
+    const double cb = Best(core), kb = Best(keep), nb = Best(noKeep);
+    std::printf("                                    median              best\n");
+    std::printf("core read:                          %.3f s             %.3f s\n", c, cb);
+    std::printf("first screen, KeepOldCopy=1:        %.3f s = %.2fx     %.3f s = %.2fx  (goal <= "
+                "1.5x)\n",
+                k, k / c, kb, kb / cb);
+    std::printf("first screen, KeepOldCopy=0:        %.3f s = %.2fx     %.3f s = %.2fx\n", n, n / c,
+                nb, nb / cb);
     std::printf(".bak copy ended (KeepOldCopy=1) at: %.3f s after the start\n", Median(copy));
     return 0;
 }
