@@ -1200,6 +1200,8 @@ void TJB2::changeEvent(QEvent* event) {
 void TJB2::IdleHousekeeping() {
     if (idleBusy_ || closing_) return;
     idleBusy_ = true;
+    // A .bak copy that failed in the background is told once.
+    ReportFinishedBackup(session_);
     // Whether anything is in the Outbox: the first outboxed cell ends the scan, and the
     // scan runs at most every half second.
     if (!lastOutboxScan_.isValid() || lastOutboxScan_.elapsed() > 500) {
