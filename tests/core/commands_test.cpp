@@ -1255,3 +1255,43 @@ TEST(CliConvert, FailuresExitWithOneAndLeaveTheTargetAlone) {
 }
 
 } // namespace
+
+namespace {
+
+// Both sizes: a small document is looked at on one thread, a large one on two.
+TEST(PrepareOptionLinesAfterOpen, ListsBroadcastersInOrderAndDropsCoEditorMarks) {
+    for (int notesPerCategory : {3, 300}) {
+        SCOPED_TRACE(notesPerCategory);
+        ScriptedPort port;
+        Session session(port);
+        TessaryDocument& doc = session.doc;
+        session.view.GridColCount = kMaxCategories + 1;
+        for (int c = 1; c <= kMaxCategories; ++c) {
+            doc.CategoryNotes[c].assign(static_cast<std::size_t>(notesPerCategory) + 1, {"n", 0});
+            // One option line more than notes: a stale line past the end.
+            doc.OptionLines[c].assign(static_cast<std::size_t>(notesPerCategory) + 2, "[B]");
+        }
+        for (int c = 1; c <= kMaxCategories; c += 37)
+            for (int r = 1; r <= notesPerCategory; r += 2) {
+                SetBroadcaster(doc, c, r, ZeroPad(c * 1000 + r, 8));
+                if (r % 3 == 0) doc.OptionLines[c][r] += "[CoEditor]0000000001";
+            }
+        doc.OptionLines[5].back() += "[CoEditor]0000000002";
+        // The broadcaster past the notes is not one.
+        SetBroadcaster(doc, 2, notesPerCategory + 1, "99999999");
+
+        PrepareOptionLinesAfterOpen(session);
+        const TaggedList found = doc.BroadcasterList;
+        RebuildBroadcasterList(session);
+        EXPECT_EQ(found.size(), doc.BroadcasterList.size());
+        EXPECT_TRUE(std::equal(
+            found.begin(), found.end(), doc.BroadcasterList.begin(), doc.BroadcasterList.end(),
+            [](const Entry& a, const Entry& b) { return a.text == b.text && a.tag == b.tag; }));
+        EXPECT_FALSE(session.view.BroadcasterListChanged);
+        for (int c = 1; c <= kMaxCategories; ++c)
+            for (const std::string& line : doc.OptionLines[c])
+                ASSERT_EQ(line.find("[CoEditor]"), std::string::npos) << c;
+    }
+}
+
+} // namespace
