@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QMenu>
 #include <QTest>
 #include <QTextEdit>
 #include <QToolButton>
@@ -135,6 +136,29 @@ private slots:
         f.Start();
         f.window.HideToTray();
         QVERIFY(!f.window.hiddenInTray());
+    }
+
+    void formattingFollowsTheFocus() {
+        Fixture f;
+        f.Start();
+        auto* editor = f.window.findChild<QTextEdit*>("Editor");
+        QWidget* bar = f.Child("StatusBarN");
+        auto* bold = f.window.findChild<QToolButton*>("BoldB");
+        QMenu* noteMenu = f.window.findChild<QMenu*>("NoteM");
+        QVERIFY(editor && bar && bold && noteMenu);
+        f.Child("NoteGrid")->setFocus();
+        f.window.IdleHousekeeping();
+        QVERIFY(!bar->isEnabled());
+        QVERIFY(noteMenu->isEnabled());
+        editor->setFocus();
+        f.window.IdleHousekeeping();
+        QVERIFY(bar->isEnabled());
+        QVERIFY(!noteMenu->isEnabled());
+        // The bar's Bold acts on the editor's selection.
+        editor->selectAll();
+        bold->click();
+        QVERIFY(editor->textCursor().charFormat().fontWeight() >= QFont::Bold);
+        QVERIFY(editor->document()->isModified());
     }
 
     void closingSavesAChangedDocument() {
