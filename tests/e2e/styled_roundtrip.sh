@@ -10,19 +10,8 @@
 set -u
 app="$1"
 shots="${2:-}"
-for tool in Xvfb trayer xdotool xclip perl timeout; do
-  command -v "$tool" >/dev/null || { echo "skipped: no $tool"; exit 77; }
-done
-
-work=$(mktemp -d)
-display=":$((100 + RANDOM % 500))"
-cleanup() {
-  [ -n "${app_pid:-}" ] && kill "$app_pid" 2>/dev/null
-  [ -n "${tray_pid:-}" ] && kill "$tray_pid" 2>/dev/null
-  [ -n "${x_pid:-}" ] && kill "$x_pid" 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
+source "$(dirname "$0")/x_session.sh"
+require Xvfb trayer xdotool xclip perl timeout
 fail() {
   echo "FAIL: $*"
   echo "--- document file:"
@@ -93,14 +82,7 @@ note_record() {
   ' "$1" <"$work/doc.tyx"
 }
 
-Xvfb "$display" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
-x_pid=$!
-export DISPLAY="$display"
-for _ in $(seq 50); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
-trayer --edge top --align right --widthtype pixel --width 120 --height 24 >/dev/null 2>&1 &
-tray_pid=$!
-for _ in $(seq 50); do xdotool search --class trayer >/dev/null 2>&1 && break; sleep 0.1; done
-sleep 0.5
+start_x_with_tray
 
 # One category, two plain notes; the second gets the styled text.
 printf '0 0\r\nCatCount=1\r\nTYVersion=201\r\nThumbtackCol=0\r\nThumbtackRow=0\r\nLabelCount=0\r\n~end~\r\n1 0 \r\nGarden~end~\r\n0 0 \r\nPlant the tulips~end~\r\n0 0 \r\nWater the ferns~end~\r\n' \
@@ -108,11 +90,6 @@ printf '0 0\r\nCatCount=1\r\nTYVersion=201\r\nThumbtackCol=0\r\nThumbtackRow=0\r
 printf 'SaveOnExit=1\r\nKeepOldCopy=0\r\nAutoSave=0\r\nTop=40\r\nLeft=40\r\nWidth=1000\r\nHeight=640\r\n' \
   >"$work/JB2e.cfg"
 
-wait_for() { # condition-command, what
-  for _ in $(seq 100); do eval "$1" && return 0; sleep 0.1; done
-  fail "$2"
-}
-visible() { xdotool search --all --onlyvisible --pid "$app_pid" --name "doc.tyx" 2>/dev/null | head -1; }
 start_app() {
   TESSARY_CONFIG="$work/JB2e.cfg" QT_QPA_PLATFORM=xcb "$app" "$work/doc.tyx" \
     >>"$work/app.log" 2>&1 &

@@ -6,29 +6,10 @@ set -u
 app="$1"
 doc_src="$2"
 shots="${3:-}"
-for tool in Xvfb trayer xdotool; do
-  command -v "$tool" >/dev/null || { echo "skipped: no $tool"; exit 77; }
-done
-
-work=$(mktemp -d)
-display=":$((100 + RANDOM % 500))"
-cleanup() {
-  [ -n "${app_pid:-}" ] && kill "$app_pid" 2>/dev/null
-  [ -n "${tray_pid:-}" ] && kill "$tray_pid" 2>/dev/null
-  [ -n "${x_pid:-}" ] && kill "$x_pid" 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
+source "$(dirname "$0")/x_session.sh"
+require Xvfb trayer xdotool
 fail() { echo "FAIL: $*"; cat "$work/app.log"; exit 1; }
-
-Xvfb "$display" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
-x_pid=$!
-export DISPLAY="$display"
-for _ in $(seq 50); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
-trayer --edge top --align right --widthtype pixel --width 120 --height 24 >/dev/null 2>&1 &
-tray_pid=$!
-for _ in $(seq 50); do xdotool search --class trayer >/dev/null 2>&1 && break; sleep 0.1; done
-sleep 0.5
+start_x_with_tray
 
 cp "$doc_src" "$work/doc.tyx"
 printf 'SaveOnExit=1\r\nAutoSave=0\r\nTop=40\r\nLeft=40\r\nWidth=1000\r\nHeight=640\r\n' \
@@ -37,11 +18,6 @@ TESSARY_CONFIG="$work/JB2e.cfg" QT_QPA_PLATFORM=xcb "$app" "$work/doc.tyx" \
   >"$work/app.log" 2>&1 &
 app_pid=$!
 
-visible() { xdotool search --all --onlyvisible --pid "$app_pid" --name "doc.tyx" 2>/dev/null | head -1; }
-wait_for() { # condition-command, what
-  for _ in $(seq 50); do eval "$1" && return 0; sleep 0.1; done
-  fail "$2"
-}
 wait_for '[ -n "$(visible)" ]' "the main window did not appear"
 win=$(visible)
 sleep 0.5
