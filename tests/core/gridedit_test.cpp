@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -280,6 +281,79 @@ TEST(Launch, OneTargetOpensDirectlySeveralAsk) {
     NoteLaunchClick(f.session, 1, 2, open); // the chooser is cancelled
     NoteLaunchClick(f.session, 1, 3, open);
     EXPECT_EQ(opened.size(), 2u);
+}
+
+} // namespace
+
+namespace {
+
+// Random runs of the editing keys over three categories: every note keeps its own option
+// line, only a blank or the removal of an empty note loses anything, and the word
+// totals and counts the window trusts stay in step.
+TEST(GridEdit, RandomEditsKeepNotesWithTheirOptionLines) {
+    Fixture f;
+    f.session.view.GridColCount = 4; // categories 1..3
+    f.session.settings.TessaryCountFmt = 2;
+    f.session.settings.WordCountMethod = kSpaceTabReturn;
+    for (int c = 1; c <= 3; ++c) {
+        std::vector<std::string> notes;
+        for (int r = 1; r <= 6; ++r)
+            notes.push_back("c" + std::to_string(c) + "r" + std::to_string(r));
+        f.Category(c, notes);
+    }
+    std::uint32_t seed = 12345;
+    auto next = [&seed](int n) {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<int>((seed >> 16) % static_cast<std::uint32_t>(n));
+    };
+    std::multiset<std::string> alive;
+    for (int c = 1; c <= 3; ++c)
+        for (const std::string& n : f.Notes(c))
+            alive.insert(n);
+    for (int step = 0; step < 3000; ++step) {
+        const Cell at{1 + next(3), 1 + next(9)};
+        f.session.view.CurrentCol = at.category;
+        f.session.view.CurrentRow = at.row;
+        const std::string before = f.doc.NoteText(at.category, at.row);
+        switch (next(9)) {
+        case 0:
+            if (next(4) == 0 && BlankNote(f.session, at, false).acted && !before.empty())
+                alive.erase(alive.find(before));
+            break;
+        case 1:
+            InsertNote(f.session, at, next(2) == 0);
+            break;
+        case 2:
+            DeleteNote(f.session, at);
+            break;
+        case 3:
+            SwapWithNeighbourCategory(f.session, at, next(2) ? 1 : -1);
+            break;
+        case 4:
+            SwapWithNeighbourRow(f.session, at, next(2) ? 1 : -1);
+            break;
+        default:
+            ReorderCategory(f.session, at, static_cast<Reorder>(next(6)));
+            break;
+        }
+        std::multiset<std::string> now;
+        for (int c = 1; c <= 3; ++c) {
+            ASSERT_GE(f.doc.OptionLines[c].size(), f.doc.CategoryNotes[c].size() - 1) << step;
+            for (const std::string& n : f.Notes(c)) // checks each note's option line
+                if (!n.empty()) now.insert(n);
+        }
+        ASSERT_EQ(now, alive) << "step " << step;
+        // The kept counts (characters: every change of text shows) agree with counting
+        // afresh.
+        const std::string kept = TessaryCountCaption(f.session);
+        for (int c = 1; c <= 3; ++c)
+            CategoryTextChanged(f.doc, c);
+        ASSERT_EQ(kept, TessaryCountCaption(f.session)) << "step " << step;
+        for (int c = 1; c <= 3; ++c) {
+            const int cached = f.doc.CategoryNotes[c][0].tag;
+            if (cached != 0) ASSERT_EQ(cached, CategoryWordTotal(f.session, c)) << step;
+        }
+    }
 }
 
 } // namespace
