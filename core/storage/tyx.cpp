@@ -727,15 +727,18 @@ void WriteTyxRecord(OutputFile& out, Session& session, int c, int r,
         size_t mark = stored.find('\x01');
         linkedPath = stored.substr(0, mark);
         if (IsLinkedUnsaved(doc, c, r)) {
-            // Only a note whose file was loaded has content to write back.
-            if (mark != std::string::npos) {
-                int err = 0;
-                if (!WriteLinkedFile(linkedPath, std::string_view(stored).substr(mark + 1), err)) {
-                    linkProblems.push_back(doc.Name(c) + ":" + std::to_string(r) + "\r\n\"" +
-                                           linkedPath + "\"\r\n\t" + ErrnoText(err));
-                }
+            // Only a note whose file was loaded has content to write back. Edits that did
+            // not reach the file keep their mark, so that the next save tries again;
+            // written, every mark goes (a line may hold more than one).
+            int err = 0;
+            if (mark != std::string::npos &&
+                !WriteLinkedFile(linkedPath, std::string_view(stored).substr(mark + 1), err)) {
+                linkProblems.push_back(doc.Name(c) + ":" + std::to_string(r) + "\r\n\"" +
+                                       linkedPath + "\"\r\n\t" + ErrnoText(err));
+            } else {
+                while (IsLinkedUnsaved(doc, c, r))
+                    ClearLinkedUnsaved(doc, c, r);
             }
-            ClearLinkedUnsaved(doc, c, r);
         }
         CleanRecordText(linkedPath);
         text = &linkedPath;

@@ -517,9 +517,24 @@ TEST(TyxWrite, LinkedNotesSaveTheirPathAndWriteUnsavedTextToTheFile) {
     EXPECT_NE(bytes.find("0 0 [Linked]00000000010000000002\r\n" + linked + "~end~\r\n"),
               std::string::npos);
     EXPECT_FALSE(IsLinkedUnsaved(f.doc, 1, 1));
+    // The edits that could not reach their file stay marked for the next save.
+    EXPECT_TRUE(IsLinkedUnsaved(f.doc, 1, 2));
     ASSERT_EQ(f.port.messages.size(), 1u);
     EXPECT_EQ(f.port.messages[0],
               "At least one linked file could not be written.\r\nShow the list of problems?");
+}
+
+TEST(TyxWrite, EveryUnsavedMarkGoesOnceTheLinkedFileIsWritten) {
+    TempDir dir;
+    Fixture f;
+    const std::string linked = dir.File("linked.txt");
+    f.doc.CategoryNotes[1] = {{"A", 0}, {linked + "\x01text", 0}, {linked, 0}};
+    f.doc.OptionLines[1] = {"", "[Linked]00000000010000000002[LinkedUnsaved]x[LinkedUnsaved]",
+                            "[LinkedUnsaved][Linked]00000000010000000002[LinkedUnsaved]"};
+    const std::string first = WriteToString(f.session, false, -1);
+    EXPECT_EQ(first.find("[LinkedUnsaved]"), std::string::npos);
+    // Written again, the document is the same.
+    EXPECT_EQ(WriteToString(f.session, false, -1), first);
 }
 
 TEST(TyxWrite, FailingWriteReportsAndReturnsFalse) {
