@@ -61,6 +61,12 @@ public:
                                   const ParaFormat& para = {});
 
     const std::vector<Paragraph>& Paragraphs() const { return paras_; }
+    // Hands the paragraphs over; the text is left as a new, empty one.
+    std::vector<Paragraph> TakeParagraphs() {
+        std::vector<Paragraph> out = std::move(paras_);
+        paras_.assign(1, Paragraph{});
+        return out;
+    }
     std::size_t Length() const;
     bool Empty() const { return paras_.size() == 1 && paras_[0].runs.empty(); }
 

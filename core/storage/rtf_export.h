@@ -30,10 +30,12 @@ public:
     std::string Finish(int indentPoints);
 
 private:
-    void Append(const rtf::RichText& fragment);
+    // Starts again: one empty paragraph whose mark carries the font, so that what is
+    // typed first takes it.
+    void Reset();
 
     rtf::CharFormat font_;
-    std::vector<rtf::Paragraph> paras_;
+    rtf::RichText text_;
 };
 
 } // namespace tessary
