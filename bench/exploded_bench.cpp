@@ -12,6 +12,7 @@
 #include "storage/exploded.h"
 #include "storage/write_document.h"
 #include "synthetic.h"
+#include "timing.h"
 
 #include <algorithm>
 #include <chrono>
@@ -25,6 +26,7 @@
 #include <vector>
 
 using namespace tessary;
+using bench::Median;
 namespace fs = std::filesystem;
 
 namespace {
@@ -33,11 +35,6 @@ using Clock = std::chrono::steady_clock;
 
 double Seconds(Clock::time_point since) {
     return std::chrono::duration<double>(Clock::now() - since).count();
-}
-
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
 }
 
 void Fill(TessaryDocument& doc, int categories, int notes) {

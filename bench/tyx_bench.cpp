@@ -10,6 +10,7 @@
 #include "storage/tyx.h"
 #include "storage/write_document.h"
 #include "synthetic.h"
+#include "timing.h"
 
 #include <algorithm>
 #include <chrono>
@@ -25,14 +26,10 @@
 #include <vector>
 
 using namespace tessary;
+using bench::Median;
 using Clock = std::chrono::steady_clock;
 
 namespace {
-
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
 
 // Runs a program with its output thrown away; seconds taken and peak memory in KiB.
 std::pair<double, long> RunProgram(const std::vector<std::string>& argv) {

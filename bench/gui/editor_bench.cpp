@@ -20,6 +20,7 @@
 #include "model/options.h"
 #include "model/quiet_uiport.h"
 #include "synthetic.h"
+#include "timing.h"
 
 #include <QApplication>
 #include <QImage>
@@ -35,24 +36,12 @@
 #include <vector>
 
 using namespace tessary;
+using bench::Median;
+using bench::ThreadMs;
+using bench::WallMs;
 using Clock = std::chrono::steady_clock;
 
 namespace {
-
-double ThreadMs() {
-    timespec ts{};
-    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
-}
-
-double WallMs() {
-    return std::chrono::duration<double, std::milli>(Clock::now().time_since_epoch()).count();
-}
-
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
 
 // About `chars` characters of rich text as a rich-edit control writes it.
 std::string RichNote(std::size_t chars) {

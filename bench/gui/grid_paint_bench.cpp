@@ -26,6 +26,7 @@
 #include "model/quiet_uiport.h"
 #include "storage/tyx.h"
 #include "synthetic.h"
+#include "timing.h"
 
 #include <QApplication>
 #include <QImage>
@@ -43,24 +44,12 @@
 #include <vector>
 
 using namespace tessary;
+using bench::Median;
+using bench::ThreadMs;
+using bench::WallMs;
 using Clock = std::chrono::steady_clock;
 
 namespace {
-
-double ThreadMs() {
-    timespec ts{};
-    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
-}
-
-double WallMs() {
-    return std::chrono::duration<double, std::milli>(Clock::now().time_since_epoch()).count();
-}
-
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
 
 bool Exists(const std::string& path) {
     struct stat st {};

@@ -11,6 +11,7 @@
 #include "app/qtuiport.h"
 #include "storage/tyx.h"
 #include "synthetic.h"
+#include "timing.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -22,12 +23,9 @@
 #include <vector>
 
 using namespace tessary;
+using bench::Median;
 
 namespace {
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
 double Best(const std::vector<double>& v) {
     return *std::min_element(v.begin(), v.end());
 }
