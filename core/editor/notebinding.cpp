@@ -26,34 +26,6 @@ void Debug(Session& session, std::string line) {
     session.doc.DebugMessages.push_back(std::move(line));
 }
 
-// The lines of a text as a text file holds them: each line (split at CR LF, CR or LF)
-// followed by CR LF; an empty text has no lines.
-std::string AsTextLines(std::string_view text) {
-    std::string out;
-    out.reserve(text.size() + 2);
-    std::size_t i = 0;
-    while (i < text.size()) {
-        std::size_t end = text.find_first_of("\r\n", i);
-        if (end == std::string_view::npos) end = text.size();
-        out.append(text.substr(i, end - i));
-        out.append("\r\n");
-        if (end < text.size() && text[end] == '\r' && end + 1 < text.size() &&
-            text[end + 1] == '\n')
-            ++end;
-        i = end + 1;
-    }
-    return out;
-}
-
-// Writes a text file; false with errno in `err` when it cannot.
-bool WriteTextFile(const std::string& path, std::string_view text, int& err) {
-    OutputFile file;
-    if (file.Open(path)) file.Write(AsTextLines(text));
-    const bool ok = file.Close(false);
-    err = file.error();
-    return ok;
-}
-
 // The whole content of a file; false when it cannot be opened or read.
 bool ReadWholeFile(const std::string& path, std::string& out) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -274,7 +246,7 @@ void NoteBinding::Write(int c, int r, std::string_view text) {
     }
     const std::string name = GetLinkedFileName(doc, c, r);
     int err = 0;
-    if (WriteTextFile(name, text, err)) {
+    if (WriteTextLinesFile(name, text, err)) {
         while (IsLinkedUnsaved(doc, c, r))
             ClearLinkedUnsaved(doc, c, r);
     } else {

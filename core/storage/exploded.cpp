@@ -358,15 +358,6 @@ std::string_view ContentOf(const TessaryDocument& doc, int c, int r) {
     return text;
 }
 
-// Writes a linked note's text to its file as text lines; 0 or errno.
-int WriteLinkedFile(const std::string& path, std::string_view content) {
-    std::string bytes(content);
-    NormaliseLineBreaks(bytes);
-    if (!bytes.empty() && (bytes.size() < 2 || bytes.compare(bytes.size() - 2, 2, "\r\n") != 0))
-        bytes.append("\r\n");
-    return WriteFileAt(AT_FDCWD, path.c_str(), bytes);
-}
-
 } // namespace
 
 std::string EntryNamePart(std::string_view plainText) {
@@ -706,9 +697,10 @@ void ExplodedWriter::WriteCell(int c, int r, std::vector<std::string>& linkProbl
         if (IsLinkedUnsaved(doc, c, r)) {
             int err = 0;
             // Only a note whose file was loaded has text to write back.
-            if (mark != std::string::npos)
-                err = WriteLinkedFile(linkedPath, std::string_view(stored).substr(mark + 1));
-            if (err != 0) {
+            const bool written =
+                mark == std::string::npos ||
+                WriteTextLinesFile(linkedPath, std::string_view(stored).substr(mark + 1), err);
+            if (!written) {
                 linkProblems.push_back(doc.Name(c) + ":" + std::to_string(r) + "\r\n\"" +
                                        linkedPath + "\"\r\n\t" + ErrnoText(err));
             } else {

@@ -67,6 +67,31 @@ int OpenForWriting(const std::string& path, bool& direct) {
 
 } // namespace
 
+std::string AsTextLines(std::string_view text) {
+    std::string out;
+    out.reserve(text.size() + 2);
+    std::size_t i = 0;
+    while (i < text.size()) {
+        std::size_t end = text.find_first_of("\r\n", i);
+        if (end == std::string_view::npos) end = text.size();
+        out.append(text.substr(i, end - i));
+        out.append("\r\n");
+        if (end < text.size() && text[end] == '\r' && end + 1 < text.size() &&
+            text[end + 1] == '\n')
+            ++end;
+        i = end + 1;
+    }
+    return out;
+}
+
+bool WriteTextLinesFile(const std::string& path, std::string_view text, int& err) {
+    OutputFile file;
+    if (file.Open(path)) file.Write(AsTextLines(text));
+    const bool ok = file.Close(false);
+    err = file.error();
+    return ok;
+}
+
 std::string ErrnoText(int err) {
     return std::strerror(err);
 }

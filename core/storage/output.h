@@ -99,6 +99,14 @@ private:
     std::unique_ptr<Background> background_;
 };
 
+// The lines of a text as a text file holds them: each line (split at CR LF, CR or LF)
+// followed by CR LF; an empty text has no lines.
+std::string AsTextLines(std::string_view text);
+
+// Writes a text to a file as text lines (AsTextLines), replacing what the file held. A
+// linked note's file is written so. False, with errno in `err`, when it cannot.
+bool WriteTextLinesFile(const std::string& path, std::string_view text, int& err);
+
 // The system's text for an errno value.
 std::string ErrnoText(int err);
 

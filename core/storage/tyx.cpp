@@ -591,30 +591,6 @@ void WriteTyxHeader(OutputFile& out, const TessaryDocument& doc, int categoryCou
 
 namespace {
 
-// Writes a linked note's text to its file as text lines; false with errno on failure.
-bool WriteLinkedFile(const std::string& path, std::string_view content, int& err) {
-    std::string bytes;
-    bytes.reserve(content.size() + 2);
-    for (size_t i = 0; i < content.size(); ++i) {
-        char ch = content[i];
-        if (ch == '\r') {
-            bytes.append("\r\n");
-            if (i + 1 < content.size() && content[i + 1] == '\n') ++i;
-        } else if (ch == '\n') {
-            bytes.append("\r\n");
-        } else {
-            bytes.push_back(ch);
-        }
-    }
-    if (!bytes.empty() && (bytes.size() < 2 || bytes.compare(bytes.size() - 2, 2, "\r\n") != 0))
-        bytes.append("\r\n");
-    OutputFile file;
-    if (file.Open(path)) file.Write(bytes);
-    bool ok = file.Close(false);
-    err = file.error();
-    return ok;
-}
-
 // Writes a record's text in the form the reader gives back: every line break as CR LF
 // and, on every line but the last, no trailing blanks or control characters (the reader
 // drops them). Writing what was read therefore gives the same bytes again.
@@ -732,7 +708,7 @@ void WriteTyxRecord(OutputFile& out, Session& session, int c, int r,
             // written, every mark goes (a line may hold more than one).
             int err = 0;
             if (mark != std::string::npos &&
-                !WriteLinkedFile(linkedPath, std::string_view(stored).substr(mark + 1), err)) {
+                !WriteTextLinesFile(linkedPath, std::string_view(stored).substr(mark + 1), err)) {
                 linkProblems.push_back(doc.Name(c) + ":" + std::to_string(r) + "\r\n\"" +
                                        linkedPath + "\"\r\n\t" + ErrnoText(err));
             } else {
