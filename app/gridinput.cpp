@@ -85,22 +85,9 @@ void GridInput::LoadChosenCell(int c, int r) {
         editor_.SelectNote(c, r, true);
 }
 
-Cell GridInput::PreviewSource(int c, int r) {
-    TessaryDocument& doc = session_.doc;
-    if (!GridNoteExists(doc, c, r)) return {c, r};
-    const std::string id = GetReceiverId(doc, c, r);
-    if (id.empty()) return {c, r};
-    if (session_.view.BroadcasterListChanged) {
-        RebuildBroadcasterList(session_);
-        session_.view.BroadcasterListChanged = false;
-    }
-    for (const Entry& e : doc.BroadcasterList)
-        if (e.text == id) return {CellCategory(e.tag), CellRow(e.tag)};
-    return {c, r};
-}
-
 void GridInput::Preview(int c, int r) {
-    const Cell source = PreviewSource(c, r);
+    // A receiver shows what its broadcaster holds.
+    const Cell source = ReceivedFrom(session_, c, r).value_or(Cell{c, r});
     editor_.ShowNotePreview(source.category, source.row);
 }
 

@@ -70,8 +70,6 @@ private:
     // Runs a command on the current cell with the editor's edits stored first and the
     // editor following its note.
     void Run(const std::function<GridRefresh(Session&, Cell)>& command);
-    // The cell whose text the preview shows for (c, r): a receiver's broadcaster.
-    Cell PreviewSource(int c, int r);
     void Preview(int c, int r);
     // Whether the editor navigator has to be refilled for a new current column.
     bool ColumnChanged(int c) const;

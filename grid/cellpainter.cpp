@@ -64,12 +64,6 @@ bool HasInk(const QString& text, qsizetype from) {
     return false;
 }
 
-const Entry* FindBroadcaster(const TessaryDocument& doc, const std::string& id) {
-    for (const Entry& e : doc.BroadcasterList)
-        if (e.text == id) return &e;
-    return nullptr;
-}
-
 // Lays T out as the cell shows it: word-wrapped (a word wider than the area is broken
 // like an edit control breaks it), tabs every eight average character widths. The
 // first line always shows, every further line only when it fits whole. Whatever visible

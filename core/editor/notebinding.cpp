@@ -195,25 +195,13 @@ std::string NoteBinding::CaptionOf(Cell source, bool ownCell) {
 }
 
 void NoteBinding::SelectNote(bool load) {
-    TessaryDocument& doc = session_.doc;
     ViewState& view = session_.view;
     if (view.BroadcasterListChanged) RebuildBroadcasterList(session_);
     view.EditorCell = {view.CurrentCol, view.CurrentRow};
-    Cell source = view.EditorCell;
-    bool own = true;
-    if (source.row >= 1 && CellExists(source.category, source.row)) {
-        const std::string id = GetReceiverId(doc, source.category, source.row);
-        if (!id.empty())
-            for (const Entry& e : doc.BroadcasterList)
-                if (e.text == id) {
-                    const Cell b{CellCategory(e.tag), CellRow(e.tag)};
-                    if (CellExists(b.category, b.row)) {
-                        source = b;
-                        own = false;
-                    }
-                    break;
-                }
-    }
+    const std::optional<Cell> broadcaster =
+        ReceivedFrom(session_, view.EditorCell.category, view.EditorCell.row);
+    const Cell source = broadcaster.value_or(view.EditorCell);
+    const bool own = !broadcaster;
     EditorSource = source;
     EditorNoteText = GetNoteText(session_, source.category, source.row);
     EditorCaption = CaptionOf(source, own);
@@ -290,19 +278,9 @@ Cell NoteBinding::Store(Cell target, const std::string& newText) {
     if (!CellExists(tc, tr)) return target;
 
     const bool notesInCategoryShown = view.EditorChooserIndex == kEditorBoxNotesInCategory;
-    Cell written = target;
-    bool viaBroadcaster = false;
-    const std::string receiverId = tr >= 1 ? GetReceiverId(doc, tc, tr) : std::string();
-    if (!receiverId.empty())
-        for (const Entry& e : doc.BroadcasterList)
-            if (e.text == receiverId) {
-                const Cell b{CellCategory(e.tag), CellRow(e.tag)};
-                if (b.row >= 1 && CellExists(b.category, b.row)) {
-                    written = b;
-                    viaBroadcaster = true;
-                }
-                break;
-            }
+    const std::optional<Cell> broadcaster = ReceivedFrom(session_, tc, tr);
+    const bool viaBroadcaster = broadcaster.has_value();
+    const Cell written = broadcaster.value_or(target);
 
     if (viaBroadcaster) {
         if (GetNoteText(session_, written.category, written.row) != newText) {

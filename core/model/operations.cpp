@@ -184,6 +184,27 @@ void RebuildBroadcasterList(Session& session) {
     session.view.BroadcasterListChanged = false;
 }
 
+const Entry* FindBroadcaster(const TessaryDocument& doc, std::string_view id) {
+    for (const Entry& e : doc.BroadcasterList)
+        if (e.text == id) return &e;
+    return nullptr;
+}
+
+std::optional<Cell> ReceivedFrom(Session& session, int c, int r) {
+    TessaryDocument& doc = session.doc;
+    auto holdsNote = [&doc](int col, int row) {
+        return col >= 1 && col <= kMaxCategories && row >= 1 &&
+               static_cast<std::size_t>(row) < doc.CategoryNotes[col].size();
+    };
+    if (!holdsNote(c, r)) return std::nullopt;
+    const std::string id = GetReceiverId(doc, c, r);
+    if (id.empty()) return std::nullopt;
+    if (session.view.BroadcasterListChanged) RebuildBroadcasterList(session);
+    const Entry* b = FindBroadcaster(doc, id);
+    if (!b || !holdsNote(CellCategory(b->tag), CellRow(b->tag))) return std::nullopt;
+    return Cell{CellCategory(b->tag), CellRow(b->tag)};
+}
+
 bool AddNoteToCategory(Session& session, std::string_view name, std::string_view text) {
     TessaryDocument& doc = session.doc;
     ViewState& view = session.view;

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,6 +38,12 @@ bool PassesGridFilter(Session& session, int index, int c, int r);
 std::vector<ListEntry> RefillEditorBox(Session& session);
 
 void RebuildBroadcasterList(Session& session);
+
+// The entry of BroadcasterList with this ID, or null.
+const Entry* FindBroadcaster(const TessaryDocument& doc, std::string_view id);
+// The note that note (c, r) receives: its broadcaster's cell, when the broadcaster list
+// (rebuilt first when flagged as changed) knows the ID and that cell holds a note.
+std::optional<Cell> ReceivedFrom(Session& session, int c, int r);
 
 // Puts a text at the top of the named category, creating the category when needed.
 bool AddNoteToCategory(Session& session, std::string_view name, std::string_view text);
