@@ -37,7 +37,12 @@ bool PassesGridFilter(Session& session, int index, int c, int r);
 // scratchpad (index 6), which shows the scratchpad editor instead of a list.
 std::vector<ListEntry> RefillEditorBox(Session& session);
 
+// Lists every broadcasting note in BroadcasterList (categories and rows from the last to
+// the first) and clears BroadcasterListChanged.
 void RebuildBroadcasterList(Session& session);
+// After a document was read: the broadcaster list, and the co-editor marks an earlier
+// session left removed, in the same one pass over the option lines.
+void PrepareOptionLinesAfterOpen(Session& session);
 
 // The entry of BroadcasterList with this ID, or null.
 const Entry* FindBroadcaster(const TessaryDocument& doc, std::string_view id);

@@ -15,10 +15,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
-#include <iterator>
 #include <sys/stat.h>
-#include <system_error>
-#include <thread>
 #include <unistd.h>
 
 namespace tessary {
@@ -335,54 +332,6 @@ WindowChanges ReopenHistoryClick(Session& session, const std::string& caption) {
     if (offer == Offer::Saved) window.reopenFile = doc.TYFileName;
     OpenDocument(session, path, window);
     return window;
-}
-
-void PrepareOptionLinesAfterOpen(Session& session) {
-    TessaryDocument& doc = session.doc;
-    const int last = std::min(session.LastColumn(), kMaxCategories);
-    // One look at every option line, in categories from..to (downwards, as the
-    // broadcaster list is ordered): co-editor marks go, broadcasters are listed.
-    auto scan = [&doc](int from, int to, TaggedList& broadcasters) {
-        for (int c = from; c >= to; --c) {
-            StringList& lines = doc.OptionLines[static_cast<std::size_t>(c)];
-            const int notes = doc.RowCount(c);
-            for (int r = static_cast<int>(lines.size()) - 1; r >= 1; --r) {
-                const std::string& line = lines[static_cast<std::size_t>(r)];
-                if (line.find('[') == std::string::npos) continue;
-                // A co-editor binding does not outlive the session that made it.
-                while (line.find(tags::CoEditor) != std::string::npos)
-                    ClearCoEditorMark(doc, c, r);
-                if (r > notes) continue;
-                std::string id = GetBroadcasterId(doc, c, r);
-                if (!id.empty()) broadcasters.push_back({std::move(id), MakeCellRef(c, r)});
-            }
-        }
-    };
-    // A large document is looked at on two cores, each taking half of the notes.
-    std::size_t notes = 0;
-    for (int c = 1; c <= last; ++c)
-        notes += static_cast<std::size_t>(doc.RowCount(c));
-    TaggedList high, low;
-    int split = 0; // categories split+1..last go to the second thread
-    if (notes >= 200000) {
-        std::size_t seen = 0;
-        for (split = last; split >= 1 && seen < notes / 2; --split)
-            seen += static_cast<std::size_t>(doc.RowCount(split));
-    }
-    std::thread second;
-    if (split > 0) {
-        try {
-            second = std::thread([&] { scan(last, split + 1, high); });
-        } catch (const std::system_error&) {
-            split = 0;
-        }
-    }
-    scan(split > 0 ? split : last, 1, low);
-    if (second.joinable()) second.join();
-    doc.BroadcasterList = std::move(high);
-    doc.BroadcasterList.insert(doc.BroadcasterList.end(), std::make_move_iterator(low.begin()),
-                               std::make_move_iterator(low.end()));
-    session.view.BroadcasterListChanged = false;
 }
 
 WindowChanges LoadSideFiles(Session& session, const std::string& path) {

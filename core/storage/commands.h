@@ -108,10 +108,6 @@ WindowChanges OpenTYXClick(Session& session, OpenSender sender, const std::strin
 // window's caption, which the chooser shows.
 WindowChanges ReopenHistoryClick(Session& session, const std::string& caption);
 
-// After a document was read: lists its broadcasters (as RebuildBroadcasterList does) and
-// removes co-editor marks left by an earlier session, in one pass over the option lines.
-void PrepareOptionLinesAfterOpen(Session& session);
-
 // Runs after every successful read of the document at `path`: makes it TYFileName, starts
 // copying it to path + ".bak" in the background (KeepOldCopy; session.backup), loads the
 // side files, rebuilds the broadcaster list, puts the grid and the editor on cell (1, 1),

@@ -1259,7 +1259,7 @@ TEST(CliConvert, FailuresExitWithOneAndLeaveTheTargetAlone) {
 namespace {
 
 // Both sizes: a small document is looked at on one thread, a large one on two.
-TEST(PrepareOptionLinesAfterOpen, ListsBroadcastersInOrderAndDropsCoEditorMarks) {
+TEST(BroadcasterScan, ListsBroadcastersInOrderAndDropsCoEditorMarksAfterOpen) {
     for (int notesPerCategory : {3, 300}) {
         SCOPED_TRACE(notesPerCategory);
         ScriptedPort port;
@@ -1280,13 +1280,28 @@ TEST(PrepareOptionLinesAfterOpen, ListsBroadcastersInOrderAndDropsCoEditorMarks)
         // The broadcaster past the notes is not one.
         SetBroadcaster(doc, 2, notesPerCategory + 1, "99999999");
 
-        PrepareOptionLinesAfterOpen(session);
-        const TaggedList found = doc.BroadcasterList;
+        // Every broadcasting note, from the last category and row to the first.
+        std::vector<std::pair<std::string, CellRef>> expected;
+        for (int c = kMaxCategories; c >= 1; --c)
+            for (int r = notesPerCategory; r >= 1; --r)
+                if (c % 37 == 1 && r % 2 == 1)
+                    expected.emplace_back(ZeroPad(c * 1000 + r, 8), MakeCellRef(c, r));
+        auto listed = [&doc] {
+            std::vector<std::pair<std::string, CellRef>> out;
+            for (const Entry& e : doc.BroadcasterList)
+                out.emplace_back(e.text, e.tag);
+            return out;
+        };
+        session.view.BroadcasterListChanged = true;
         RebuildBroadcasterList(session);
-        EXPECT_EQ(found.size(), doc.BroadcasterList.size());
-        EXPECT_TRUE(std::equal(
-            found.begin(), found.end(), doc.BroadcasterList.begin(), doc.BroadcasterList.end(),
-            [](const Entry& a, const Entry& b) { return a.text == b.text && a.tag == b.tag; }));
+        EXPECT_TRUE(listed() == expected);
+        EXPECT_FALSE(session.view.BroadcasterListChanged);
+        // Rebuilding the list leaves co-editor marks alone; after an open they go.
+        EXPECT_NE(doc.OptionLines[1][3].find("[CoEditor]"), std::string::npos);
+        doc.BroadcasterList.clear();
+        session.view.BroadcasterListChanged = true;
+        PrepareOptionLinesAfterOpen(session);
+        EXPECT_TRUE(listed() == expected);
         EXPECT_FALSE(session.view.BroadcasterListChanged);
         for (int c = 1; c <= kMaxCategories; ++c)
             for (const std::string& line : doc.OptionLines[c])
