@@ -97,7 +97,7 @@ void GridInput::Run(const std::function<GridRefresh(Session&, Cell)>& command) {
     editor_.StoreIfModified();
     editor_.SaveSnapshot();
     const GridRefresh out = command(session_, {session_.view.CurrentCol, session_.view.CurrentRow});
-    if (out.movedFrom) editor_.RestoreSnapshot();
+    if (out.noteMoved) editor_.RestoreSnapshot();
     Apply(out);
 }
 

@@ -44,13 +44,13 @@ void RotateNotes(TessaryDocument& doc, int c, int first, int newFirst, int last)
     std::rotate(options.begin() + first, options.begin() + newFirst, options.begin() + last + 1);
 }
 
-// The editor's note moved from `from` to `to`, and the current cell with it.
-void FollowNote(Session& session, GridRefresh& out, Cell from, Cell to) {
+// The editor's note moved to `to`, and the current cell with it.
+void FollowNote(Session& session, GridRefresh& out, Cell to) {
     session.view.CurrentCol = to.category;
     session.view.CurrentRow = to.row;
     session.view.EditorCell = to;
     out.current = to;
-    out.movedFrom = from;
+    out.noteMoved = true;
 }
 
 } // namespace
@@ -162,7 +162,7 @@ GridRefresh SwapWithNeighbourCategory(Session& session, Cell at, int dc) {
     out.acted = true;
     out.cells = {{c, 0}, {c, r}, {to, 0}, {to, r}};
     out.refillGridBox = true;
-    FollowNote(session, out, at, {to, r});
+    FollowNote(session, out, {to, r});
     session.view.BroadcasterListChanged = true;
     MarkDocumentChanged(session);
     return out;
@@ -185,7 +185,7 @@ GridRefresh SwapWithNeighbourRow(Session& session, Cell at, int dr) {
     out.acted = true;
     out.columns = {c};
     out.refillGridBox = true;
-    FollowNote(session, out, at, {c, to});
+    FollowNote(session, out, {c, to});
     session.view.BroadcasterListChanged = true;
     MarkDocumentChanged(session);
     return out;

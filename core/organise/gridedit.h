@@ -17,17 +17,17 @@ namespace tessary {
 // What a grid command leaves for the window to do, in this order: repaint, move the
 // current cell, reset or reload the editor, refresh the lists and counts, move the focus.
 struct GridRefresh {
-    bool acted = false;            // the document or the view changed
-    std::vector<Cell> cells;       // cells to repaint; row 0 is a category's header
-    std::vector<int> columns;      // whole columns to repaint
-    bool grid = false;             // repaint everything; the grid's extents may have grown
-    std::optional<Cell> current;   // the new current cell (EditorCell is already set)
-    std::optional<Cell> movedFrom; // the editor's note moved from here to `current`
-    bool resetEditor = false;      // clear the editor
-    bool selectNote = false;       // bind the editor to the current cell and load it
-    bool refillGridBox = false;    // the grid navigator's list
-    bool updateCount = false;      // the document's count display
-    bool focusEditor = false;      // show the editor if hidden and give it the focus
+    bool acted = false;          // the document or the view changed
+    std::vector<Cell> cells;     // cells to repaint; row 0 is a category's header
+    std::vector<int> columns;    // whole columns to repaint
+    bool grid = false;           // repaint everything; the grid's extents may have grown
+    std::optional<Cell> current; // the new current cell (EditorCell is already set)
+    bool noteMoved = false;      // the editor's note moved to `current`
+    bool resetEditor = false;    // clear the editor
+    bool selectNote = false;     // bind the editor to the current cell and load it
+    bool refillGridBox = false;  // the grid navigator's list
+    bool updateCount = false;    // the document's count display
+    bool focusEditor = false;    // show the editor if hidden and give it the focus
 };
 
 // Whether (c, r) holds a note (r >= 1).
