@@ -1,9 +1,9 @@
 #include "app/gridinput.h"
 
 #include "editor/noteeditor.h"
-#include "model/operations.h"
-#include "model/options.h"
-#include "organise/launch.h"
+#include "core/model/operations.h"
+#include "core/model/options.h"
+#include "core/organise/launch.h"
 
 #include <QApplication>
 #include <QEvent>

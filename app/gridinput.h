@@ -6,7 +6,7 @@
 #pragma once
 
 #include "grid/notegrid.h"
-#include "organise/gridedit.h"
+#include "core/organise/gridedit.h"
 
 #include <QObject>
 #include <QPoint>

@@ -1,9 +1,9 @@
 // The window program: one argument, the document to open.
 #include "app/mainwindow.h"
 #include "app/qtuiport.h"
-#include "model/counts.h"
-#include "storage/config.h"
-#include "text/win1252.h"
+#include "core/model/counts.h"
+#include "core/storage/config.h"
+#include "core/text/win1252.h"
 
 #include <QApplication>
 #include <QLocale>

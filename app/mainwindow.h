@@ -3,10 +3,10 @@
 #pragma once
 
 #include "app/qtuiport.h"
-#include "model/session.h"
+#include "core/model/session.h"
 #include "platform/hotkeys.h"
 #include "platform/trayicon.h"
-#include "storage/commands.h"
+#include "core/storage/commands.h"
 
 #include <QElapsedTimer>
 #include <QMainWindow>

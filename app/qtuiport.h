@@ -1,7 +1,7 @@
 // The user interface the core asks for, with Qt's dialogs and the clipboard.
 #pragma once
 
-#include "model/uiport.h"
+#include "core/model/uiport.h"
 
 #include <QString>
 #include <functional>

@@ -9,10 +9,10 @@
 //   - where the time goes: plain text of the rich-text notes, counting alone.
 // The first document count converts every rich-text note; the counts remember what
 // they learnt of each rich text, so later counts and the header badges do not.
-#include "model/counts.h"
-#include "model/operations.h"
-#include "model/quiet_uiport.h"
-#include "storage/tyx.h"
+#include "core/model/counts.h"
+#include "core/model/operations.h"
+#include "core/model/quiet_uiport.h"
+#include "core/storage/tyx.h"
 #include "synthetic.h"
 
 #include <algorithm>

@@ -7,10 +7,10 @@
 // The folder defaults to the system's temporary folder; the page cache is warm, as it is
 // for a document saved and reopened in one sitting. Each figure is the median of the
 // rounds.
-#include "model/quiet_uiport.h"
-#include "model/session.h"
-#include "storage/exploded.h"
-#include "storage/write_document.h"
+#include "core/model/quiet_uiport.h"
+#include "core/model/session.h"
+#include "core/storage/exploded.h"
+#include "core/storage/write_document.h"
 #include "synthetic.h"
 #include "timing.h"
 

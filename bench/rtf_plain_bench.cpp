@@ -7,9 +7,9 @@
 // clock time), the model reader and the
 // writer for reference, the time unrtf --text takes on the same file, the speed ratio, and how
 // far the words of the two agree.
-#include "rtf/plain.h"
-#include "rtf/reader.h"
-#include "rtf/writer.h"
+#include "core/rtf/plain.h"
+#include "core/rtf/reader.h"
+#include "core/rtf/writer.h"
 
 #include <algorithm>
 #include <chrono>

@@ -10,10 +10,10 @@
 // ratio and whether it is within the goal of 2. Each timed part starts after a sync(), so
 // that neither pays for the other's write-back. The load average is printed too: on a
 // machine busy with other work the figures scatter.
-#include "model/quiet_uiport.h"
-#include "model/session.h"
-#include "storage/save.h"
-#include "storage/tyx.h"
+#include "core/model/quiet_uiport.h"
+#include "core/model/session.h"
+#include "core/storage/save.h"
+#include "core/storage/tyx.h"
 #include "synthetic.h"
 
 #include <algorithm>

@@ -5,10 +5,10 @@
 //   - `tessary-cli check PATH` against `wc -l PATH` (both from the page cache), and the
 //     peak memory of the check against the file's size;
 //   - writing the loaded document with fsync against writing the same bytes with fsync.
-#include "model/quiet_uiport.h"
-#include "model/session.h"
-#include "storage/tyx.h"
-#include "storage/write_document.h"
+#include "core/model/quiet_uiport.h"
+#include "core/model/session.h"
+#include "core/storage/tyx.h"
+#include "core/storage/write_document.h"
 #include "synthetic.h"
 #include "timing.h"
 

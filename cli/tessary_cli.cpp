@@ -1,15 +1,15 @@
 // tessary-cli: the document core from the command line, for scripts, checks and
 // benchmarks. Messages go to standard error, results to standard output.
-#include "model/operations.h"
-#include "model/options.h"
-#include "model/quiet_uiport.h"
-#include "model/session.h"
-#include "rtf/plain.h"
-#include "storage/exploded.h"
-#include "storage/save.h"
-#include "storage/tyx.h"
-#include "storage/write_document.h"
-#include "text/win1252.h"
+#include "core/model/operations.h"
+#include "core/model/options.h"
+#include "core/model/quiet_uiport.h"
+#include "core/model/session.h"
+#include "core/rtf/plain.h"
+#include "core/storage/exploded.h"
+#include "core/storage/save.h"
+#include "core/storage/tyx.h"
+#include "core/storage/write_document.h"
+#include "core/text/win1252.h"
 
 #include <cstdio>
 #include <cstring>

@@ -1,12 +1,12 @@
 #include "editor/commands.h"
 
 #include "editor/rtfadapter.h"
-#include "grid/qtconvert.h"
-#include "model/operations.h"
-#include "rtf/reader.h"
-#include "rtf/writer.h"
-#include "storage/commands.h"
-#include "text/win1252.h"
+#include "qtbridge/qtconvert.h"
+#include "core/model/operations.h"
+#include "core/rtf/reader.h"
+#include "core/rtf/writer.h"
+#include "core/storage/commands.h"
+#include "core/text/win1252.h"
 
 #include <QApplication>
 #include <QDialog>

@@ -11,7 +11,7 @@
 #pragma once
 
 #include "editor/noteeditor.h"
-#include "storage/commands.h"
+#include "core/storage/commands.h"
 
 #include <QDateTime>
 #include <QObject>

@@ -1,9 +1,9 @@
 #include "editor/editor.h"
 
 #include "editor/rtfadapter.h"
-#include "model/document.h"
-#include "rtf/reader.h"
-#include "rtf/writer.h"
+#include "core/model/document.h"
+#include "core/rtf/reader.h"
+#include "core/rtf/writer.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>

@@ -3,7 +3,7 @@
 // Windows-1252 plain text, through the adapter.
 #pragma once
 
-#include "rtf/richtext.h"
+#include "core/rtf/richtext.h"
 
 #include <QTextEdit>
 

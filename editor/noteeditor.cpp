@@ -1,9 +1,9 @@
 #include "editor/noteeditor.h"
 
 #include "editor/rtfadapter.h"
-#include "grid/qtconvert.h"
-#include "model/options.h"
-#include "text/win1252.h"
+#include "qtbridge/qtconvert.h"
+#include "core/model/options.h"
+#include "core/text/win1252.h"
 
 #include <QApplication>
 #include <QFontMetrics>

@@ -13,8 +13,8 @@
 #pragma once
 
 #include "editor/editor.h"
-#include "editor/notebinding.h"
-#include "model/session.h"
+#include "core/editor/notebinding.h"
+#include "core/model/session.h"
 
 #include <QFont>
 #include <QString>

@@ -1,6 +1,6 @@
 #include "editor/rtfadapter.h"
 
-#include "text/win1252.h"
+#include "core/text/win1252.h"
 
 #include <QGuiApplication>
 #include <QHash>

@@ -15,7 +15,7 @@
 // after characters beyond the Basic Multilingual Plane.
 #pragma once
 
-#include "rtf/richtext.h"
+#include "core/rtf/richtext.h"
 
 #include <QString>
 #include <QTextBlockFormat>

@@ -1,6 +1,6 @@
 // Any bytes as a configuration file. Besides memory and undefined-behaviour errors it
 // checks that the guards hold and that what was read survives a write and a read.
-#include "storage/config.h"
+#include "core/storage/config.h"
 
 #include <cstdint>
 #include <cstdio>

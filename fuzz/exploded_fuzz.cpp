@@ -8,12 +8,12 @@
 //    them (no "-old-" folder, no temporary index);
 //  - a failed save whose partial result is removed leaves the files exactly as they were;
 //  - what is read back is what was saved.
-#include "model/operations.h"
-#include "model/options.h"
-#include "model/quiet_uiport.h"
-#include "storage/exploded.h"
-#include "storage/tyx.h"
-#include "storage/write_document.h"
+#include "core/model/operations.h"
+#include "core/model/options.h"
+#include "core/model/quiet_uiport.h"
+#include "core/storage/exploded.h"
+#include "core/storage/tyx.h"
+#include "core/storage/write_document.h"
 
 #include <algorithm>
 #include <cstdint>

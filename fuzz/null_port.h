@@ -1,7 +1,7 @@
 // The port fuzz targets use: nothing is shown and nobody answers.
 #pragma once
 
-#include "model/quiet_uiport.h"
+#include "core/model/quiet_uiport.h"
 
 namespace tessary::fuzz {
 

@@ -1,9 +1,9 @@
 // Reads arbitrary bytes as RTF through every path and checks what must always hold: the
 // plain-text pass and the model agree, the writer's output reads back to the same model and
 // writes the same bytes again, and a selection written as RTF reads back as that selection.
-#include "rtf/plain.h"
-#include "rtf/reader.h"
-#include "rtf/writer.h"
+#include "core/rtf/plain.h"
+#include "core/rtf/reader.h"
+#include "core/rtf/writer.h"
 
 #include <cstdint>
 #include <cstdlib>

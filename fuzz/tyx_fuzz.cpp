@@ -1,10 +1,10 @@
 // Fuzz target for the single-file document reader: open, append, and for small inputs
 // the round trip through the writer (what was read must read back the same).
-#include "model/operations.h"
-#include "model/options.h"
+#include "core/model/operations.h"
+#include "core/model/options.h"
 #include "null_port.h"
-#include "storage/tyx.h"
-#include "storage/write_document.h"
+#include "core/storage/tyx.h"
+#include "core/storage/write_document.h"
 
 #include <cstdint>
 #include <cstdlib>

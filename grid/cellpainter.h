@@ -10,7 +10,7 @@
 #pragma once
 
 #include "grid/paintcache.h"
-#include "model/session.h"
+#include "core/model/session.h"
 
 #include <QColor>
 #include <QFont>

@@ -1,9 +1,9 @@
 #include "grid/colorcommands.h"
 
 #include "grid/notegrid.h"
-#include "grid/qtconvert.h"
-#include "model/operations.h"
-#include "model/options.h"
+#include "qtbridge/qtconvert.h"
+#include "core/model/operations.h"
+#include "core/model/options.h"
 
 #include <QColorDialog>
 

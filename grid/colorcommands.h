@@ -2,7 +2,7 @@
 // and "Text" under "Color" (SetBackgroundColorClick) and "Normal" (NormalColorsClick).
 #pragma once
 
-#include "model/session.h"
+#include "core/model/session.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,6 +1,6 @@
 #include "grid/notegrid.h"
 
-#include "grid/qtconvert.h"
+#include "qtbridge/qtconvert.h"
 
 #include <QApplication>
 #include <QFontMetrics>

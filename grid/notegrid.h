@@ -28,7 +28,7 @@
 
 #include "grid/cellpainter.h"
 #include "grid/paintcache.h"
-#include "model/session.h"
+#include "core/model/session.h"
 
 #include <QAbstractScrollArea>
 #include <QPoint>

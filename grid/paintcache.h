@@ -9,8 +9,8 @@
 // that total report it with InvalidateNote or InvalidateCategory.
 #pragma once
 
-#include "model/cellref.h"
-#include "model/session.h"
+#include "core/model/cellref.h"
+#include "core/model/session.h"
 
 #include <QFont>
 #include <QHash>

@@ -17,8 +17,8 @@
 // with wall-clock medians beside them. Runs on the offscreen platform unless
 // QT_QPA_PLATFORM says otherwise.
 #include "editor/noteeditor.h"
-#include "model/options.h"
-#include "model/quiet_uiport.h"
+#include "core/model/options.h"
+#include "core/model/quiet_uiport.h"
 #include "synthetic.h"
 #include "timing.h"
 

@@ -22,9 +22,9 @@
 //   framed  the same with rows 76 pixels, 10 rows high (4 x 10 cells).
 // Runs on the offscreen platform unless QT_QPA_PLATFORM says otherwise.
 #include "grid/notegrid.h"
-#include "model/options.h"
-#include "model/quiet_uiport.h"
-#include "storage/tyx.h"
+#include "core/model/options.h"
+#include "core/model/quiet_uiport.h"
+#include "core/storage/tyx.h"
 #include "synthetic.h"
 #include "timing.h"
 

@@ -9,7 +9,7 @@
 // (or under Xvfb).
 #include "app/mainwindow.h"
 #include "app/qtuiport.h"
-#include "storage/tyx.h"
+#include "core/storage/tyx.h"
 #include "synthetic.h"
 #include "timing.h"
 

@@ -1,12 +1,12 @@
-#include "editor/notebinding.h"
+#include "core/editor/notebinding.h"
 
-#include "model/counts.h"
-#include "model/operations.h"
-#include "model/options.h"
-#include "rtf/writer.h"
-#include "storage/output.h"
-#include "storage/write_document.h"
-#include "text/win1252.h"
+#include "core/model/counts.h"
+#include "core/model/operations.h"
+#include "core/model/options.h"
+#include "core/rtf/writer.h"
+#include "core/storage/output.h"
+#include "core/storage/write_document.h"
+#include "core/text/win1252.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -4,8 +4,8 @@
 // to its file), and how a linked note is read back from its file.
 #pragma once
 
-#include "model/session.h"
-#include "rtf/richtext.h"
+#include "core/model/session.h"
+#include "core/rtf/richtext.h"
 
 #include <functional>
 #include <string>

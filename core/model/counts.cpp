@@ -1,8 +1,8 @@
-#include "model/counts.h"
+#include "core/model/counts.h"
 
-#include "model/operations.h"
-#include "model/options.h"
-#include "storage/write_document.h"
+#include "core/model/operations.h"
+#include "core/model/options.h"
+#include "core/storage/write_document.h"
 
 #include <algorithm>
 #include <bit>

@@ -2,7 +2,7 @@
 // the word-count goals. Texts are Windows-1252 (they hold "±", byte 0xB1).
 #pragma once
 
-#include "model/session.h"
+#include "core/model/session.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,7 +1,7 @@
 // The in-memory document: 1000 categories of notes with their option lines.
 #pragma once
 
-#include "model/cellref.h"
+#include "core/model/cellref.h"
 
 #include <array>
 #include <cstdint>

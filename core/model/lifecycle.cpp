@@ -1,7 +1,7 @@
-#include "model/lifecycle.h"
+#include "core/model/lifecycle.h"
 
-#include "model/operations.h"
-#include "storage/tyx.h"
+#include "core/model/operations.h"
+#include "core/storage/tyx.h"
 
 #include <algorithm>
 #include <climits>

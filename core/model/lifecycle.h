@@ -2,7 +2,7 @@
 // decisions and messages, with what only a window can do left to hooks.
 #pragma once
 
-#include "model/session.h"
+#include "core/model/session.h"
 
 #include <functional>
 #include <string>

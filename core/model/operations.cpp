@@ -1,7 +1,7 @@
-#include "model/operations.h"
+#include "core/model/operations.h"
 
-#include "model/options.h"
-#include "rtf/plain.h"
+#include "core/model/options.h"
+#include "core/rtf/plain.h"
 
 #include <algorithm>
 #include <atomic>

@@ -1,7 +1,7 @@
 // The small shared operations that nearly every command calls.
 #pragma once
 
-#include "model/session.h"
+#include "core/model/session.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,6 +1,6 @@
-#include "model/options.h"
+#include "core/model/options.h"
 
-#include "model/session.h"
+#include "core/model/session.h"
 
 #include <algorithm>
 #include <cstdio>

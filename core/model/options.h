@@ -2,7 +2,7 @@
 // category's option list to the requested row, so reading can lengthen it.
 #pragma once
 
-#include "model/document.h"
+#include "core/model/document.h"
 
 #include <cstdint>
 #include <string>

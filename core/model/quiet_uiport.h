@@ -3,7 +3,7 @@
 // are cancelled and the clipboard is empty.
 #pragma once
 
-#include "model/uiport.h"
+#include "core/model/uiport.h"
 
 #include <cstdio>
 

@@ -2,10 +2,10 @@
 // commands act on. The window program owns one; tests build one with a scripted port.
 #pragma once
 
-#include "model/document.h"
-#include "model/settings.h"
-#include "model/uiport.h"
-#include "storage/backup.h"
+#include "core/model/document.h"
+#include "core/model/settings.h"
+#include "core/model/uiport.h"
+#include "core/storage/backup.h"
 
 #include <cstdint>
 #include <functional>

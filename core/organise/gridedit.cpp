@@ -1,9 +1,9 @@
-#include "organise/gridedit.h"
+#include "core/organise/gridedit.h"
 
-#include "editor/notebinding.h"
-#include "model/counts.h"
-#include "model/operations.h"
-#include "model/options.h"
+#include "core/editor/notebinding.h"
+#include "core/model/counts.h"
+#include "core/model/operations.h"
+#include "core/model/options.h"
 
 #include <algorithm>
 #include <utility>

@@ -7,7 +7,7 @@
 // window stores the editor's unsaved edits, since the editor's note may move or vanish.
 #pragma once
 
-#include "model/session.h"
+#include "core/model/session.h"
 
 #include <optional>
 #include <vector>

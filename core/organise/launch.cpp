@@ -1,7 +1,7 @@
-#include "organise/launch.h"
+#include "core/organise/launch.h"
 
-#include "editor/notebinding.h"
-#include "text/win1252.h"
+#include "core/editor/notebinding.h"
+#include "core/text/win1252.h"
 
 #include <cctype>
 

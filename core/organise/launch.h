@@ -1,7 +1,7 @@
 // Launching a note: handing a web address or a file path in it to the desktop.
 #pragma once
 
-#include "model/session.h"
+#include "core/model/session.h"
 
 #include <functional>
 #include <string>

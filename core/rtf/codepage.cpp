@@ -1,6 +1,6 @@
-#include "rtf/codepage.h"
+#include "core/rtf/codepage.h"
 
-#include "text/win1252.h"
+#include "core/text/win1252.h"
 
 #include <array>
 #include <bit>

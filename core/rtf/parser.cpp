@@ -1,8 +1,8 @@
-#include "rtf/parser.h"
+#include "core/rtf/parser.h"
 
-#include "rtf/codepage.h"
-#include "rtf/richtext.h"
-#include "text/win1252.h"
+#include "core/rtf/codepage.h"
+#include "core/rtf/richtext.h"
+#include "core/text/win1252.h"
 
 #include <algorithm>
 #include <array>

@@ -3,7 +3,7 @@
 // marks and the formatting in effect to a sink.
 #pragma once
 
-#include "rtf/format.h"
+#include "core/rtf/format.h"
 
 #include <cstdint>
 #include <string>

@@ -1,7 +1,7 @@
-#include "rtf/plain.h"
+#include "core/rtf/plain.h"
 
-#include "rtf/parser.h"
-#include "text/win1252.h"
+#include "core/rtf/parser.h"
+#include "core/text/win1252.h"
 
 #include <algorithm>
 

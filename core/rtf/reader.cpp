@@ -1,6 +1,6 @@
-#include "rtf/reader.h"
+#include "core/rtf/reader.h"
 
-#include "rtf/parser.h"
+#include "core/rtf/parser.h"
 
 namespace tessary::rtf {
 

@@ -1,7 +1,7 @@
 // Reading RTF into rich text.
 #pragma once
 
-#include "rtf/richtext.h"
+#include "core/rtf/richtext.h"
 
 #include <string_view>
 

@@ -1,8 +1,8 @@
-#include "rtf/richtext.h"
+#include "core/rtf/richtext.h"
 
-#include "rtf/parser.h"
-#include "rtf/reader.h"
-#include "text/win1252.h"
+#include "core/rtf/parser.h"
+#include "core/rtf/reader.h"
+#include "core/text/win1252.h"
 
 #include <algorithm>
 

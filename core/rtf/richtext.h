@@ -1,7 +1,7 @@
 // Rich text: paragraphs of formatted runs, as a rich-edit control holds them.
 #pragma once
 
-#include "rtf/format.h"
+#include "core/rtf/format.h"
 
 #include <cstddef>
 #include <string>

@@ -1,6 +1,6 @@
-#include "rtf/writer.h"
+#include "core/rtf/writer.h"
 
-#include "text/win1252.h"
+#include "core/text/win1252.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,7 +1,7 @@
 // Writing rich text as RTF, in the shape a rich-edit control writes it.
 #pragma once
 
-#include "rtf/richtext.h"
+#include "core/rtf/richtext.h"
 
 #include <cstddef>
 #include <string>

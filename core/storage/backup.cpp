@@ -1,4 +1,4 @@
-#include "storage/backup.h"
+#include "core/storage/backup.h"
 
 #include <cerrno>
 #include <fcntl.h>

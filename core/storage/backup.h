@@ -12,7 +12,7 @@
 // copy still running, so the thread never outlives its owner.
 #pragma once
 
-#include "storage/safe_write.h"
+#include "core/storage/safe_write.h"
 
 #include <atomic>
 #include <functional>

@@ -1,16 +1,16 @@
-#include "storage/commands.h"
+#include "core/storage/commands.h"
 
-#include "model/lifecycle.h"
+#include "core/model/lifecycle.h"
 
-#include "model/operations.h"
-#include "model/options.h"
-#include "storage/exploded.h"
-#include "storage/output.h"
-#include "storage/safe_write.h"
-#include "storage/save.h"
-#include "storage/tyx.h"
-#include "storage/write_document.h"
-#include "text/win1252.h"
+#include "core/model/operations.h"
+#include "core/model/options.h"
+#include "core/storage/exploded.h"
+#include "core/storage/output.h"
+#include "core/storage/safe_write.h"
+#include "core/storage/save.h"
+#include "core/storage/tyx.h"
+#include "core/storage/write_document.h"
+#include "core/text/win1252.h"
 
 #include <algorithm>
 #include <cerrno>

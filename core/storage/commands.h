@@ -31,7 +31,7 @@
 // one of them reads or writes it.
 #pragma once
 
-#include "model/session.h"
+#include "core/model/session.h"
 
 #include <functional>
 #include <optional>

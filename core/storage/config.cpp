@@ -1,4 +1,4 @@
-#include "storage/config.h"
+#include "core/storage/config.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -32,9 +32,9 @@
 // numbered from 1. Values that would break a line (paths holding CR or LF) are left out.
 #pragma once
 
-#include "model/settings.h"
-#include "model/uiport.h"
-#include "storage/safe_write.h"
+#include "core/model/settings.h"
+#include "core/model/uiport.h"
+#include "core/storage/safe_write.h"
 
 #include <cstddef>
 #include <string>

@@ -1,9 +1,9 @@
-#include "storage/exploded.h"
+#include "core/storage/exploded.h"
 
-#include "model/operations.h"
-#include "model/options.h"
-#include "storage/output.h"
-#include "storage/tyx.h"
+#include "core/model/operations.h"
+#include "core/model/options.h"
+#include "core/storage/output.h"
+#include "core/storage/tyx.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -13,7 +13,7 @@
 // ASCII characters, so a name never escapes its folder.
 #pragma once
 
-#include "model/session.h"
+#include "core/model/session.h"
 
 #include <functional>
 #include <string>

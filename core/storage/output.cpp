@@ -1,4 +1,4 @@
-#include "storage/output.h"
+#include "core/storage/output.h"
 
 #include <cerrno>
 #include <condition_variable>

@@ -1,8 +1,8 @@
-#include "storage/rtf_export.h"
+#include "core/storage/rtf_export.h"
 
-#include "rtf/reader.h"
-#include "rtf/writer.h"
-#include "text/win1252.h"
+#include "core/rtf/reader.h"
+#include "core/rtf/writer.h"
+#include "core/text/win1252.h"
 
 #include <utility>
 

@@ -2,8 +2,8 @@
 // text, as they would be pasted into an editor, and written as a single RTF document.
 #pragma once
 
-#include "model/settings.h"
-#include "rtf/richtext.h"
+#include "core/model/settings.h"
+#include "core/rtf/richtext.h"
 
 #include <string>
 #include <string_view>

@@ -1,8 +1,8 @@
-#include "storage/save.h"
+#include "core/storage/save.h"
 
-#include "storage/output.h"
-#include "storage/safe_write.h"
-#include "storage/write_document.h"
+#include "core/storage/output.h"
+#include "core/storage/safe_write.h"
+#include "core/storage/write_document.h"
 
 #include <cerrno>
 #include <climits>

@@ -1,7 +1,7 @@
 // Saving a document safely, and the side files that travel with it.
 #pragma once
 
-#include "model/session.h"
+#include "core/model/session.h"
 
 #include <string>
 

@@ -1,7 +1,7 @@
-#include "storage/tyx.h"
+#include "core/storage/tyx.h"
 
-#include "model/operations.h"
-#include "model/options.h"
+#include "core/model/operations.h"
+#include "core/model/options.h"
 
 #include <algorithm>
 #include <cerrno>

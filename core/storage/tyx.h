@@ -2,8 +2,8 @@
 // per category name and per note, each ending with the marker "~end~".
 #pragma once
 
-#include "model/session.h"
-#include "storage/output.h"
+#include "core/model/session.h"
+#include "core/storage/output.h"
 
 #include <cstdint>
 #include <functional>

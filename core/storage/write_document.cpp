@@ -1,11 +1,11 @@
-#include "storage/write_document.h"
+#include "core/storage/write_document.h"
 
-#include "model/operations.h"
-#include "model/options.h"
-#include "storage/exploded.h"
-#include "storage/output.h"
-#include "storage/rtf_export.h"
-#include "storage/tyx.h"
+#include "core/model/operations.h"
+#include "core/model/options.h"
+#include "core/storage/exploded.h"
+#include "core/storage/output.h"
+#include "core/storage/rtf_export.h"
+#include "core/storage/tyx.h"
 
 #include <algorithm>
 #include <memory>

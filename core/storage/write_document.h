@@ -2,7 +2,7 @@
 // a plain-text export, a rich-text export or an exploded folder.
 #pragma once
 
-#include "model/session.h"
+#include "core/model/session.h"
 
 #include <string>
 #include <string_view>

@@ -1,4 +1,4 @@
-#include "storage/config.h"
+#include "core/storage/config.h"
 
 #include "support/scripted_port.h"
 #include "support/temp_dir.h"

@@ -1,7 +1,7 @@
-#include "editor/notebinding.h"
-#include "model/counts.h"
-#include "model/options.h"
-#include "organise/gridedit.h"
+#include "core/editor/notebinding.h"
+#include "core/model/counts.h"
+#include "core/model/options.h"
+#include "core/organise/gridedit.h"
 #include "support/scripted_port.h"
 
 #include <gtest/gtest.h>

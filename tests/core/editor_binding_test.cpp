@@ -1,12 +1,12 @@
 // The editor binding without a window: what a store writes, where it goes, and how a
 // linked note is read.
-#include "editor/notebinding.h"
-#include "model/counts.h"
-#include "model/operations.h"
-#include "model/options.h"
-#include "rtf/reader.h"
-#include "rtf/writer.h"
-#include "storage/output.h"
+#include "core/editor/notebinding.h"
+#include "core/model/counts.h"
+#include "core/model/operations.h"
+#include "core/model/options.h"
+#include "core/rtf/reader.h"
+#include "core/rtf/writer.h"
+#include "core/storage/output.h"
 #include "support/scripted_port.h"
 #include "support/temp_dir.h"
 

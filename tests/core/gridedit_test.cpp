@@ -1,9 +1,9 @@
 // The grid's editing keys on the document: blank, insert, delete, swap, reorder, the
 // Outbox toggle of a block, and launching.
-#include "model/counts.h"
-#include "model/options.h"
-#include "organise/gridedit.h"
-#include "organise/launch.h"
+#include "core/model/counts.h"
+#include "core/model/options.h"
+#include "core/organise/gridedit.h"
+#include "core/organise/launch.h"
 #include "support/scripted_port.h"
 
 #include <gtest/gtest.h>
@@ -351,7 +351,9 @@ TEST(GridEdit, RandomEditsKeepNotesWithTheirOptionLines) {
         ASSERT_EQ(kept, TessaryCountCaption(f.session)) << "step " << step;
         for (int c = 1; c <= 3; ++c) {
             const int cached = f.doc.CategoryNotes[c][0].tag;
-            if (cached != 0) ASSERT_EQ(cached, CategoryWordTotal(f.session, c)) << step;
+            if (cached != 0) {
+                ASSERT_EQ(cached, CategoryWordTotal(f.session, c)) << step;
+            }
         }
     }
 }

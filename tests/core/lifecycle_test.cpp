@@ -1,5 +1,5 @@
-#include "model/lifecycle.h"
-#include "storage/tyx.h"
+#include "core/model/lifecycle.h"
+#include "core/storage/tyx.h"
 #include "support/scripted_port.h"
 #include "support/temp_dir.h"
 

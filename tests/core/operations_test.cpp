@@ -1,5 +1,5 @@
-#include "model/operations.h"
-#include "model/options.h"
+#include "core/model/operations.h"
+#include "core/model/options.h"
 #include "support/scripted_port.h"
 
 #include <gtest/gtest.h>
@@ -144,7 +144,9 @@ TEST(MarkDocumentChanged, FollowsTheAutosaveMode) {
         EXPECT_EQ(f.session.view.AutosaveTimerEnabled, c.timer);
         EXPECT_EQ(f.saves, c.saves);
         EXPECT_EQ(f.saveAs, c.saveAs);
-        if (c.mode != 1) EXPECT_EQ(f.session.view.AutosaveTicks, 0);
+        if (c.mode != 1) {
+            EXPECT_EQ(f.session.view.AutosaveTicks, 0);
+        }
     }
 }
 

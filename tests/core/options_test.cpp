@@ -1,5 +1,5 @@
-#include "model/options.h"
-#include "model/session.h"
+#include "core/model/options.h"
+#include "core/model/session.h"
 #include "support/scripted_port.h"
 
 #include <gtest/gtest.h>

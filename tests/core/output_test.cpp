@@ -1,4 +1,4 @@
-#include "storage/output.h"
+#include "core/storage/output.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>

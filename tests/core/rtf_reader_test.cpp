@@ -1,9 +1,9 @@
 // Reading RTF: golden documents (plain text and model), every construct the reader knows,
 // the limits that keep hostile input cheap, and real-world files from another converter's
 // test suite when they are present beside the project.
-#include "rtf/plain.h"
-#include "rtf/reader.h"
-#include "text/win1252.h"
+#include "core/rtf/plain.h"
+#include "core/rtf/reader.h"
+#include "core/text/win1252.h"
 
 #include <gtest/gtest.h>
 

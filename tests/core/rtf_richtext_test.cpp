@@ -1,7 +1,7 @@
 // The rich-text model: positions, formats of ranges, the plain-looking test, and editing by
 // range as an editor does it.
-#include "rtf/reader.h"
-#include "rtf/richtext.h"
+#include "core/rtf/reader.h"
+#include "core/rtf/richtext.h"
 
 #include <gtest/gtest.h>
 

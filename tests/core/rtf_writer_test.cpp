@@ -1,7 +1,7 @@
 // Writing RTF: the exact shape of the output, characters beyond ASCII, selections, and round
 // trips of everything the reader reads.
-#include "rtf/reader.h"
-#include "rtf/writer.h"
+#include "core/rtf/reader.h"
+#include "core/rtf/writer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "storage/safe_write.h"
+#include "core/storage/safe_write.h"
 
 #include "support/temp_dir.h"
 

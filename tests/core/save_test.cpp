@@ -1,6 +1,6 @@
-#include "model/options.h"
-#include "storage/save.h"
-#include "storage/tyx.h"
+#include "core/model/options.h"
+#include "core/storage/save.h"
+#include "core/storage/tyx.h"
 #include "support/scripted_port.h"
 #include "support/temp_dir.h"
 

@@ -1,7 +1,7 @@
-#include "model/operations.h"
-#include "model/options.h"
-#include "storage/tyx.h"
-#include "storage/write_document.h"
+#include "core/model/operations.h"
+#include "core/model/options.h"
+#include "core/storage/tyx.h"
+#include "core/storage/write_document.h"
 #include "support/scripted_port.h"
 #include "support/temp_dir.h"
 

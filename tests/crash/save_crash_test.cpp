@@ -4,8 +4,8 @@
 // The child saves with SaveDocumentSafely; the parent sends SIGKILL after a random delay
 // spread over the time a whole save takes (measured first), so the kills fall before,
 // during and after the write of the new file, its flush and its rename.
-#include "storage/save.h"
-#include "storage/tyx.h"
+#include "core/storage/save.h"
+#include "core/storage/tyx.h"
 #include "support/scripted_port.h"
 #include "support/temp_dir.h"
 

@@ -2,9 +2,9 @@
 // badges, checked on the computed layout and on the rendered pixels.
 #include "grid/cellpainter.h"
 #include "grid/paintcache.h"
-#include "grid/qtconvert.h"
-#include "model/counts.h"
-#include "model/options.h"
+#include "qtbridge/qtconvert.h"
+#include "core/model/counts.h"
+#include "core/model/options.h"
 #include "support/scripted_port.h"
 
 #include <QApplication>

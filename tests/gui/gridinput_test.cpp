@@ -6,7 +6,7 @@
 #include "app/qtuiport.h"
 #include "editor/noteeditor.h"
 #include "grid/notegrid.h"
-#include "model/options.h"
+#include "core/model/options.h"
 #include "support/scripted_port.h"
 #include "support/temp_dir.h"
 

@@ -3,9 +3,9 @@
 // the co-editor's binding and the note preview.
 #include "editor/noteeditor.h"
 #include "editor/rtfadapter.h"
-#include "model/operations.h"
-#include "model/options.h"
-#include "rtf/reader.h"
+#include "core/model/operations.h"
+#include "core/model/options.h"
+#include "core/rtf/reader.h"
 #include "support/scripted_port.h"
 #include "support/temp_dir.h"
 

@@ -2,10 +2,10 @@
 // mouse, the geometry operations, the standard-width window and the colour commands.
 #include "grid/colorcommands.h"
 #include "grid/notegrid.h"
-#include "grid/qtconvert.h"
+#include "qtbridge/qtconvert.h"
 #include "grid/rowbuttons.h"
 #include "grid/setwidthdialog.h"
-#include "model/options.h"
+#include "core/model/options.h"
 #include "support/scripted_port.h"
 
 #include <QApplication>

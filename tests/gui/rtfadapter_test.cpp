@@ -2,8 +2,8 @@
 // in and out: every attribute survives the trip through Qt, and so does every character.
 #include "editor/editor.h"
 #include "editor/rtfadapter.h"
-#include "rtf/reader.h"
-#include "rtf/writer.h"
+#include "core/rtf/reader.h"
+#include "core/rtf/writer.h"
 
 #include <QApplication>
 #include <QDir>

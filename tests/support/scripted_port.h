@@ -1,7 +1,7 @@
 // A UiPort for tests: records every message and question, and answers from a script.
 #pragma once
 
-#include "model/uiport.h"
+#include "core/model/uiport.h"
 
 #include <deque>
 #include <string>

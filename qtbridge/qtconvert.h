@@ -2,7 +2,7 @@
 // 0x00BBGGRR numbers, and Windows-1252 text.
 #pragma once
 
-#include "text/win1252.h"
+#include "core/text/win1252.h"
 
 #include <QColor>
 #include <QString>
