@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/model/document.h"
+#include "core/model/observer.h"
 #include "core/model/settings.h"
 #include "core/model/uiport.h"
 #include "core/storage/backup.h"
@@ -59,6 +60,9 @@ struct Session {
     int SaveFailed = 0;
     // The .bak copy of the open document, made in the background (LoadSideFiles).
     BackupCopy backup;
+
+    // Whatever shows the document (the window, its panes, tests).
+    ObserverList observers;
 
     // Millisecond tick counter, truncated to 32 bits. Replaceable in tests.
     std::function<std::uint32_t()> tickCount;
