@@ -18,10 +18,6 @@ namespace tessary {
 
 namespace {
 
-void Call(const std::function<void()>& hook) {
-    if (hook) hook();
-}
-
 void Debug(Session& session, std::string line) {
     session.doc.DebugMessages.push_back(std::move(line));
 }
@@ -130,7 +126,7 @@ std::string GetNoteText(Session& session, int c, int r, bool plain) {
     return result;
 }
 
-void EnsureCell(Session& session, int c, int r, const BindingHooks& hooks) {
+void EnsureCell(Session& session, int c, int r, BindingView* view) {
     Debug(session, "EC:1");
     if (c < 1 || c > kMaxCategories || r < 0 || r > kMaxRows) return;
     TessaryDocument& doc = session.doc;
@@ -146,14 +142,14 @@ void EnsureCell(Session& session, int c, int r, const BindingHooks& hooks) {
     Debug(session, "EC:2");
     if (notes[0].text.empty()) notes[0].text = "Untitled " + std::to_string(c);
     Debug(session, "EC:3");
-    if (hooks.repaintColumn) hooks.repaintColumn(c);
+    if (view) view->RepaintColumn(c);
     Debug(session, "EC:4");
     const int entries = static_cast<int>(notes.size());
     if (session.view.GridRowCount < entries) {
         Debug(session, "EC:5");
         session.view.GridRowCount = entries;
         Debug(session, "EC:6");
-        Call(hooks.gridRowsGrown);
+        if (view) view->GridRowsGrown();
         Debug(session, "EC:7");
     }
     Debug(session, "EC:8");
@@ -225,7 +221,7 @@ void NoteBinding::Write(int c, int r, std::string_view text) {
     if (IsPadNote(doc, c, r)) {
         while (IsPadNote(doc, c, r))
             ClearPadNote(doc, c, r);
-        Call(hooks.padNoteDetached);
+        if (view_) view_->PadNoteDetached();
     }
     std::string& stored = doc.CategoryNotes[c][static_cast<std::size_t>(r)].text;
     if (r == 0 || !IsLinked(doc, c, r)) {
@@ -262,9 +258,9 @@ void NoteBinding::WriteAndAccount(int c, int r, std::string_view text) {
     Write(c, r, text);
     if (cached) AdjustCategoryTotal(c, r, oldPlain);
     EnsureOptionLine(doc, c, doc.RowCount(c));
-    if (hooks.repaintCell) {
-        hooks.repaintCell(c, r);
-        hooks.repaintCell(c, 0);
+    if (view_) {
+        view_->RepaintCell(c, r);
+        view_->RepaintCell(c, 0);
     }
 }
 
@@ -274,7 +270,7 @@ Cell NoteBinding::Store(Cell target, const std::string& newText) {
     const int tc = target.category, tr = target.row;
     view.AutosaveTimerEnabled = false;
     if (view.BroadcasterListChanged) RebuildBroadcasterList(session_);
-    EnsureCell(session_, tc, tr, hooks);
+    EnsureCell(session_, tc, tr, view_);
     if (!CellExists(tc, tr)) return target;
 
     const bool notesInCategoryShown = view.EditorChooserIndex == kEditorBoxNotesInCategory;
@@ -285,13 +281,13 @@ Cell NoteBinding::Store(Cell target, const std::string& newText) {
     if (viaBroadcaster) {
         if (GetNoteText(session_, written.category, written.row) != newText) {
             WriteAndAccount(written.category, written.row, newText);
-            if (notesInCategoryShown) Call(hooks.refillEditorBox);
+            if (notesInCategoryShown) if (view_) view_->RefillEditorBox();
             // The receiving category shows the broadcaster's text.
             if (tc != written.category) doc.CategoryNotes[tc][0].tag = 0;
         }
     } else if (GetNoteText(session_, tc, tr) != newText) {
         WriteAndAccount(tc, tr, newText);
-        if (notesInCategoryShown) Call(hooks.refillEditorBox);
+        if (notesInCategoryShown) if (view_) view_->RefillEditorBox();
         const std::string syncId = tr >= 1 ? GetSyncId(doc, tc, tr) : std::string();
         if (!syncId.empty()) {
             // Every member of the group gets the same content; a linked member writes its
@@ -305,9 +301,9 @@ Cell NoteBinding::Store(Cell target, const std::string& newText) {
         }
     }
 
-    Call(session_.updateCounts);
+    session_.Notify([](DocumentObserver& o) { o.CountsChanged(); });
     MarkDocumentChanged(session_);
-    if (hooks.repaintCell) hooks.repaintCell(tc, 0);
+    if (view_) view_->RepaintCell(tc, 0);
     return written;
 }
 

@@ -4,32 +4,34 @@
 // to its file), and how a linked note is read back from its file.
 #pragma once
 
+#include "core/model/navigation.h"
 #include "core/model/session.h"
 #include "core/rtf/richtext.h"
 
-#include <functional>
 #include <string>
 #include <string_view>
 
 namespace tessary {
 
-// What the windows do when the binding changed the document. Each may be empty.
-struct BindingHooks {
+// What the windows do when the binding changed the document.
+class BindingView {
+public:
+    virtual ~BindingView() = default;
     // Repaints one grid cell; row 0 is the category's header.
-    std::function<void(int c, int r)> repaintCell;
+    virtual void RepaintCell(int c, int r) = 0;
     // Repaints a whole grid column.
-    std::function<void(int c)> repaintColumn;
+    virtual void RepaintColumn(int c) = 0;
     // The grid's row count rose (session.view.GridRowCount): recompute the row layout.
-    std::function<void()> gridRowsGrown;
+    virtual void GridRowsGrown() = 0;
     // Rebuilds the editor navigator's list.
-    std::function<void()> refillEditorBox;
+    virtual void RefillEditorBox() = 0;
     // The tray scratchpad's pad note was overwritten and lost its mark: its status line
     // shows "Rewrite Save will create a new note." in red.
-    std::function<void()> padNoteDetached;
+    virtual void PadNoteDetached() = 0;
 };
 
 // The editor navigator's "Notes in this category" page.
-constexpr int kEditorBoxNotesInCategory = 5;
+constexpr int kEditorBoxNotesInCategory = Index(EditorPage::NotesInCategory);
 
 // Whether cell (c, r) exists: a category 1..1000 with an entry r (0 is its name).
 bool NoteExists(const TessaryDocument& doc, int c, int r);
@@ -51,7 +53,8 @@ std::string GetNoteText(Session& session, int c, int r, bool plain = false);
 // Makes sure category c has a note at row r: appends empty notes (with option lines of
 // one blank), names a nameless category "Untitled <c>", raises the grid's row count.
 // Adds the trace lines "EC:1" ... "EC:8" to the debug messages.
-void EnsureCell(Session& session, int c, int r, const BindingHooks& hooks = {});
+// `view`, when there is one, is told what to repaint.
+void EnsureCell(Session& session, int c, int r, BindingView* view = nullptr);
 
 // The text a store writes for an editor's content. Styled content (see
 // RichText::HasPlainAttributes) is written as RTF unless formatting is forbidden; plain
@@ -66,7 +69,9 @@ public:
     explicit NoteBinding(Session& session) : session_(session) {}
 
     Session& session() { return session_; }
-    BindingHooks hooks;
+    // What shows the binding's changes; none in a session without windows.
+    void setView(BindingView* view) { view_ = view; }
+    BindingView* view() const { return view_; }
 
     // The note text as last loaded into the main editor and into the co-editor.
     std::string EditorNoteText;
@@ -113,6 +118,7 @@ private:
     bool CellExists(int c, int r) const;
 
     Session& session_;
+    BindingView* view_ = nullptr;
 };
 
 // What the note preview shows for the cell under the pointer or just chosen (all

@@ -346,10 +346,6 @@ std::string CharsBadge(std::int64_t length) {
     return " " + FormatCount(length) + " chars ";
 }
 
-void Call(const std::function<void()>& hook) {
-    if (hook) hook();
-}
-
 bool SetGoalCommand(Session& session, std::string_view title, std::string_view prompt,
                     bool categories) {
     std::optional<std::string> answer = session.ui.InputBox(title, prompt, "");
@@ -385,7 +381,7 @@ bool SetGoalCommand(Session& session, std::string_view title, std::string_view p
         }
     }
     if (set) {
-        Call(session.repaintGrid);
+        session.Notify([](DocumentObserver& o) { o.GridChanged(); });
         doc.DocumentChanged = true;
     }
     return set;

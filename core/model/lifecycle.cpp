@@ -29,14 +29,14 @@ std::string LowerExtension(const std::string& path) {
 }
 
 // Reads a document and runs what follows a successful read; the message on failure.
-bool ReadAndLoad(Session& session, const std::string& path, const LifecycleHooks& hooks) {
-    const int status = hooks.readDocument ? hooks.readDocument(path) : kReadFailed;
+bool ReadAndLoad(Session& session, const std::string& path, LifecycleHost& host) {
+    const int status = host.ReadDocument(path);
     if (status != 0) {
         session.ui.Message(path + " exists but couldn`t be read.");
         session.doc.TYFileName.clear();
         return false;
     }
-    if (hooks.loadSideFiles) hooks.loadSideFiles(path);
+    host.LoadSideFiles(path);
     session.doc.TYFileName = path;
     session.doc.DocumentChanged = false;
     return true;
@@ -59,7 +59,7 @@ std::string LongPathName(const std::string& path) {
 }
 
 std::string OpenAtStart(Session& session, const std::vector<std::string>& args,
-                        const std::string& reopenFile, const LifecycleHooks& hooks) {
+                        const std::string& reopenFile, LifecycleHost& host) {
     if (args.size() == 1) {
         const std::string path = LongPathName(args[0]);
         session.doc.DebugMessages.push_back("Was asked to load " + path);
@@ -72,7 +72,7 @@ std::string OpenAtStart(Session& session, const std::vector<std::string>& args,
             session.ui.Message("Couldn`t find " + path + ".\r\nWhich is WEIRD.");
             return {};
         }
-        if (!ReadAndLoad(session, path, hooks)) return {};
+        if (!ReadAndLoad(session, path, host)) return {};
         AddToHistory(session.doc, path);
         return path;
     }
@@ -81,42 +81,42 @@ std::string OpenAtStart(Session& session, const std::vector<std::string>& args,
             session.ui.Message(reopenFile + " no longer exists.");
             return {};
         }
-        return ReadAndLoad(session, reopenFile, hooks) ? reopenFile : std::string();
+        return ReadAndLoad(session, reopenFile, host) ? reopenFile : std::string();
     }
     return {};
 }
 
-bool FormCloseQuery(Session& session, const LifecycleHooks& hooks) {
+bool FormCloseQuery(Session& session, LifecycleHost& host) {
     session.view.AutosaveTimerEnabled = false;
-    if (hooks.scratchpadUnsavedText) {
-        const std::string text = hooks.scratchpadUnsavedText();
+    {
+        const std::string text = host.ScratchpadUnsavedText();
         if (!MakePlain(text).empty() &&
             session.ui.Confirm("Save TrayPad to Notes?", Buttons::YesNo) == Answer::Yes) {
             if (AddNoteToCategory(session, "Notes", text)) {
-                if (hooks.scratchpadSaved) hooks.scratchpadSaved();
+                host.ScratchpadSaved();
             } else {
                 session.ui.Message("Failed to add TrayPad to Notes!");
             }
         }
     }
     const bool saveAtExit = session.settings.SaveOnExit || session.settings.AutoSave == 2;
-    if (hooks.editorFocusedAndModified && hooks.editorFocusedAndModified() && saveAtExit &&
+    if (host.EditorFocusedAndModified() && saveAtExit &&
         session.ui.Confirm("Discard editor changes?", Buttons::YesNo) == Answer::No) {
-        if (hooks.storeEditor) hooks.storeEditor();
+        host.StoreEditor();
         session.doc.DocumentChanged = true;
     }
-    if (hooks.saveConfiguration) hooks.saveConfiguration();
+    host.SaveConfiguration();
 
     bool close = true;
     if (session.doc.DocumentChanged && saveAtExit) {
         if (!session.doc.TYFileName.empty()) {
             session.SaveFailed = 0;
-            if (hooks.saveDocumentSafely) hooks.saveDocumentSafely(session.doc.TYFileName);
+            host.SaveDocumentSafely(session.doc.TYFileName);
             if (session.SaveFailed != 0)
                 close =
                     session.ui.Confirm("Save failed.  Exit anyway?", Buttons::YesNo) == Answer::Yes;
         } else {
-            if (hooks.saveCommand) hooks.saveCommand();
+            host.SaveCommand();
             if (session.doc.TYFileName.empty()) {
                 const char* question = session.SaveFailed == 2 ? "Save cancelled.  Exit anyway?"
                                                                : "Save failed.  Exit anyway?";
@@ -130,7 +130,7 @@ bool FormCloseQuery(Session& session, const LifecycleHooks& hooks) {
     return close;
 }
 
-bool CloseCurrentTessary(Session& session, const LifecycleHooks& hooks) {
+bool CloseCurrentTessary(Session& session, LifecycleHost& host) {
     if (session.doc.DocumentChanged &&
         session.ui.Confirm("Unsaved changes will be lost.\r\nChoose OK to ANNIHILATE.",
                            Buttons::OkCancel) != Answer::Ok)
@@ -145,7 +145,7 @@ bool CloseCurrentTessary(Session& session, const LifecycleHooks& hooks) {
     session.view.CurrentCol = 1;
     session.view.CurrentRow = 1;
     session.view.EditorCell = {1, 1};
-    if (hooks.documentClosed) hooks.documentClosed();
+    host.DocumentClosed();
     return true;
 }
 

@@ -1,34 +1,37 @@
 // Opening a document at start, closing the program and closing the document: the
-// decisions and messages, with what only a window can do left to hooks.
+// decisions and messages, with what only a window can do left to its host.
 #pragma once
 
 #include "core/model/session.h"
 
-#include <functional>
 #include <string>
 #include <vector>
 
 namespace tessary {
 
-struct LifecycleHooks {
+// What only the window program can do while a document opens at start, or while the
+// program or the document closes.
+class LifecycleHost {
+public:
+    virtual ~LifecycleHost() = default;
     // Reads a document by its extension (.tyx or .tye); 0 or a failure code.
-    std::function<int(const std::string& path)> readDocument;
+    virtual int ReadDocument(const std::string& path) = 0;
     // Runs after every successful read (backup copy, side files, captions).
-    std::function<void(const std::string& path)> loadSideFiles;
+    virtual void LoadSideFiles(const std::string& path) = 0;
     // The "&Save" command run from code: asks for a name when the document has none.
-    std::function<void()> saveCommand;
+    virtual void SaveCommand() = 0;
     // Saves in place (SaveDocumentSafely on TYFileName).
-    std::function<bool(const std::string& path)> saveDocumentSafely;
+    virtual bool SaveDocumentSafely(const std::string& path) = 0;
     // Closing: the scratchpad's unsaved text ("" when none), then clearing its state.
-    std::function<std::string()> scratchpadUnsavedText;
-    std::function<void()> scratchpadSaved;
+    virtual std::string ScratchpadUnsavedText() = 0;
+    virtual void ScratchpadSaved() = 0;
     // Closing: whether the editor has the focus and unsaved edits, and storing them.
-    std::function<bool()> editorFocusedAndModified;
-    std::function<void()> storeEditor;
+    virtual bool EditorFocusedAndModified() = 0;
+    virtual void StoreEditor() = 0;
     // Closing: writes the configuration file (asking first when it does not exist).
-    std::function<void()> saveConfiguration;
+    virtual void SaveConfiguration() = 0;
     // "&Close current tessary": resets the editor and the windows' captions.
-    std::function<void()> documentClosed;
+    virtual void DocumentClosed() = 0;
 };
 
 // Puts a path at the front of the history unless it is there already; the oldest entry
@@ -43,12 +46,12 @@ std::string LongPathName(const std::string& path);
 // Returns the path of the document that is open afterwards ("" for none).
 // `reopenFile` is the last document path from the configuration.
 std::string OpenAtStart(Session& session, const std::vector<std::string>& args,
-                        const std::string& reopenFile, const LifecycleHooks& hooks);
+                        const std::string& reopenFile, LifecycleHost& host);
 
 // Whether the program may close; asks and saves as needed.
-bool FormCloseQuery(Session& session, const LifecycleHooks& hooks);
+bool FormCloseQuery(Session& session, LifecycleHost& host);
 
 // "&Close current tessary". False when the user kept the document.
-bool CloseCurrentTessary(Session& session, const LifecycleHooks& hooks);
+bool CloseCurrentTessary(Session& session, LifecycleHost& host);
 
 } // namespace tessary

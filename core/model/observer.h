@@ -4,6 +4,7 @@
 #pragma once
 
 #include <algorithm>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -26,6 +27,13 @@ public:
     virtual void CountsChanged() {}
     // The navigator lists should be filled again.
     virtual void NavigatorsChanged() {}
+    // The document was marked as changed; whatever follows a note by its cell (the
+    // co-editor) checks that it is still on it.
+    virtual void DocumentMarkedChanged() {}
+    // A new category became the last used one (its name, Windows-1252).
+    virtual void LastUsedCategoryChanged(const std::string& name) {}
+    // Long work starts (true) or ends (false); input is held off meanwhile. Nests.
+    virtual void Busy(bool on) {}
     // A progress or status line from long work (reading, writing, finding, importing);
     // UTF-8. An empty text ends it.
     virtual void Status(std::string_view text) {}

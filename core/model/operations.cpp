@@ -1,5 +1,6 @@
 #include "core/model/operations.h"
 
+#include "core/model/counts.h"
 #include "core/model/options.h"
 #include "core/rtf/plain.h"
 
@@ -15,9 +16,6 @@ namespace tessary {
 namespace {
 std::atomic<std::uint64_t> gMakePlainCalls{0};
 
-void Call(const std::function<void()>& hook) {
-    if (hook) hook();
-}
 } // namespace
 
 std::uint32_t Session::Ticks() const {
@@ -42,7 +40,7 @@ std::uint64_t MakePlainCallCount() {
 }
 
 void MarkDocumentChanged(Session& session) {
-    Call(session.coEditorRepair);
+    session.Notify([](DocumentObserver& o) { o.DocumentMarkedChanged(); });
     const int mode = session.settings.AutoSave;
     if (mode != 1) {
         session.doc.DocumentChanged = true;
@@ -52,10 +50,13 @@ void MarkDocumentChanged(Session& session) {
         std::string ext = name.size() >= 4 ? name.substr(name.size() - 4) : std::string();
         std::transform(ext.begin(), ext.end(), ext.begin(),
                        [](unsigned char ch) { return static_cast<char>(std::tolower(ch)); });
-        if (ext == ".tyx")
-            Call(session.saveNow);
-        else
-            Call(session.saveAs);
+        if (!session.saver) {
+            // Nothing to save with (a session without the file commands).
+        } else if (ext == ".tyx") {
+            session.saver->SaveNow();
+        } else {
+            session.saver->SaveAs();
+        }
     }
     session.view.AutosaveTimerEnabled = session.doc.DocumentChanged && mode == 2;
 }
@@ -302,10 +303,10 @@ bool AddNoteToCategory(Session& session, std::string_view name, std::string_view
     if (view.CurrentCol == target) ++view.CurrentRow;
 
     view.GridRowCount = std::max(view.GridRowCount, static_cast<int>(notes.size()));
-    if (session.recomputeCategoryTotal) session.recomputeCategoryTotal(target);
-    Call(session.repaintGrid);
-    Call(session.refillNavigators);
-    Call(session.updateCounts);
+    RefreshCategoryWordTotal(session, target);
+    session.Notify([](DocumentObserver& o) { o.GridChanged(); });
+    session.Notify([](DocumentObserver& o) { o.NavigatorsChanged(); });
+    session.Notify([](DocumentObserver& o) { o.CountsChanged(); });
     if (editorDirty && selStart + selLength >= 1) {
         session.editor->SetSelection(selStart, selLength);
         session.editor->RestoreSnapshot();
@@ -313,7 +314,9 @@ bool AddNoteToCategory(Session& session, std::string_view name, std::string_view
     MarkDocumentChanged(session);
     if (name != "Notes") {
         view.LastUsedCategoryName = std::string(name);
-        if (session.setLastUsedCategory) session.setLastUsedCategory(view.LastUsedCategoryName);
+        session.Notify([&](DocumentObserver& o) {
+            o.LastUsedCategoryChanged(view.LastUsedCategoryName);
+        });
     }
     return true;
 }
@@ -335,7 +338,7 @@ bool PlaintextifyTessary(Session& session) {
             }
         }
     session.ui.SetBusy(false);
-    Call(session.repaintGrid);
+    session.Notify([](DocumentObserver& o) { o.GridChanged(); });
     return true;
 }
 

@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
+#include <utility>
 
 namespace tessary {
 
@@ -48,6 +50,25 @@ public:
     virtual int LineCount() { return 0; }
 };
 
+// Requests the core makes of the program's file commands: the autosave on every change
+// (AutoSave mode 1) saves at once or asks for a name.
+class SaveRequests {
+public:
+    virtual ~SaveRequests() = default;
+    // Saves to TYFileName at once.
+    virtual void SaveNow() = 0;
+    // The "Save As" command.
+    virtual void SaveAs() = 0;
+};
+
+// Shows a list of lines (Windows-1252) in a window of its own, editable or not.
+class TextListViewer {
+public:
+    virtual ~TextListViewer() = default;
+    virtual void ShowTextList(const std::string& title, const StringList& lines,
+                              bool editable) = 0;
+};
+
 struct Session {
     explicit Session(UiPort& port) : ui(port) {}
 
@@ -67,18 +88,25 @@ struct Session {
     // Millisecond tick counter, truncated to 32 bits. Replaceable in tests.
     std::function<std::uint32_t()> tickCount;
 
-    // Hooks the window program and later layers fill in; each may be empty.
-    std::function<void()> repaintGrid;
-    std::function<void()> updateCounts;
-    std::function<void()> refillNavigators;          // rebuild the navigator lists
-    std::function<void(int)> recomputeCategoryTotal; // cached word total of a category
-    std::function<void()> coEditorRepair;            // keeps the co-editor on its note
-    std::function<void()> saveNow;                   // save to TYFileName at once
-    std::function<void()> saveAs;                    // the "Save As" command
-    std::function<void(const std::string&)> setLastUsedCategory;
-    // Shows a list of lines in a window of its own (editable or not).
-    std::function<void(const std::string& title, const StringList& lines, bool editable)>
-        showTextList;
+    // What only the program can do for the core: saving on request and showing lists.
+    // Set by their owners for their lifetime; without one the request is not served
+    // (a session without a window, as in the command-line tools).
+    SaveRequests* saver = nullptr;
+    TextListViewer* textLists = nullptr;
+
+    // A progress or status line of long work, told to the user interface and the
+    // observers.
+    void Status(std::string_view text) {
+        ui.Status(text);
+        observers.Notify([&](DocumentObserver& o) { o.Status(text); });
+    }
+    // Long work starts or ends; the observers hold input off meanwhile.
+    void SetBusy(bool busy) {
+        ui.SetBusy(busy);
+        observers.Notify([&](DocumentObserver& o) { o.Busy(busy); });
+    }
+    // Tells every observer; shorthand for the notifications without arguments.
+    template <class F> void Notify(F&& f) const { observers.Notify(std::forward<F>(f)); }
 
     std::uint32_t Ticks() const;
     int LastColumn() const { return view.LastColumn(); }

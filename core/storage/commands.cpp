@@ -65,9 +65,6 @@ bool IsDocumentKind(OutputKind kind) {
     return kind == OutputKind::Tyx || kind == OutputKind::Exploded;
 }
 
-void Call(const std::function<void()>& hook) {
-    if (hook) hook();
-}
 
 void StopOrRunTimer(Session& session) {
     session.view.AutosaveTimerEnabled =
@@ -158,10 +155,16 @@ int ReadDocumentAt(Session& session, const std::string& path, WindowChanges& win
         return status;
     }
     if (IsKind(path, OutputKind::Exploded)) {
+        struct Loader : SideFileLoader {
+            Loader(Session& s, WindowChanges& w) : session(s), window(w) {}
+            void LoadSideFiles(const std::string& index) override {
+                window.Merge(tessary::LoadSideFiles(session, index));
+            }
+            Session& session;
+            WindowChanges& window;
+        } loader(session, window);
         ExplodedReadOptions options;
-        options.loadSideFiles = [&](const std::string& index) {
-            window.Merge(LoadSideFiles(session, index));
-        };
+        options.sideFiles = &loader;
         return ReadExplodedFolder(session, path, 1, options);
     }
     return kReadFailed;
@@ -222,7 +225,7 @@ SaveResult SaveTYXClick(Session& session, SaveSender sender) {
         StopOrRunTimer(session);
     }
     if (!doc.TYFileName.empty() && !sideFilesSaved) SaveSideFiles(session, doc.TYFileName);
-    Call(session.repaintGrid);
+    session.Notify([](DocumentObserver& o) { o.GridChanged(); });
     return result;
 }
 
@@ -367,8 +370,8 @@ WindowChanges LoadSideFiles(Session& session, const std::string& path) {
     LoadSideList(SideFilePath(path, ".keywords"), doc.KeywordList);
     SortKeywords(doc.KeywordList);
 
-    Call(session.updateCounts);
-    Call(session.refillNavigators);
+    session.Notify([](DocumentObserver& o) { o.CountsChanged(); });
+    session.Notify([](DocumentObserver& o) { o.NavigatorsChanged(); });
 
     window.documentLoaded = true;
     return window;
@@ -398,9 +401,9 @@ void CloseDocumentModel(Session& session) {
     session.view.EditorCell = Cell{1, 1};
     session.view.AutosaveTimerEnabled = false;
     session.view.AutosaveTicks = 0;
-    Call(session.repaintGrid);
-    Call(session.refillNavigators);
-    Call(session.updateCounts);
+    session.Notify([](DocumentObserver& o) { o.GridChanged(); });
+    session.Notify([](DocumentObserver& o) { o.NavigatorsChanged(); });
+    session.Notify([](DocumentObserver& o) { o.CountsChanged(); });
 }
 
 WindowChanges AutosaveTick(Session& session) {
@@ -423,18 +426,26 @@ WindowChanges AutosaveTick(Session& session) {
     return window;
 }
 
-void InstallSaveHooks(Session& session, std::function<void(const WindowChanges&)> apply) {
-    // The change is recorded before the save, so that a save that fails or is cancelled
-    // still leaves it to be saved later.
-    session.saveNow = [&session] {
-        session.doc.DocumentChanged = true;
-        SaveDocumentSafely(session, session.doc.TYFileName);
-    };
-    session.saveAs = [&session, apply] {
-        session.doc.DocumentChanged = true;
-        SaveResult result = SaveTYXAsClick(session, SaveSender::Code);
-        if (apply) apply(result.window);
-    };
+FileSaveRequests::FileSaveRequests(Session& session, WindowChangeSink* sink)
+    : session_(session), sink_(sink) {
+    session_.saver = this;
+}
+
+FileSaveRequests::~FileSaveRequests() {
+    if (session_.saver == this) session_.saver = nullptr;
+}
+
+// The change is recorded before the save, so that a save that fails or is cancelled
+// still leaves it to be saved later.
+void FileSaveRequests::SaveNow() {
+    session_.doc.DocumentChanged = true;
+    SaveDocumentSafely(session_, session_.doc.TYFileName);
+}
+
+void FileSaveRequests::SaveAs() {
+    session_.doc.DocumentChanged = true;
+    SaveResult result = SaveTYXAsClick(session_, SaveSender::Code);
+    if (sink_) sink_->Apply(result.window);
 }
 
 bool SaveTextAs(Session& session, std::string_view text) {
@@ -454,20 +465,18 @@ bool SaveTextAs(Session& session, std::string_view text) {
 }
 
 void ShowTextListWindow(Session& session, const std::string& title, StringList& list, bool editable,
-                        const TextListDialog& dialog) {
+                        TextListDialog& dialog) {
     const std::string caption = (editable ? "Editing " : "Viewing ") + title;
-    if (dialog) {
-        auto edited = dialog(caption, text::Win1252ToUtf8(JoinLines(list)), editable);
-        if (editable && edited) {
-            StringList lines = SplitLines(text::Utf8ToWin1252(*edited));
-            if (lines != list &&
-                session.ui.Confirm("Really save changes?", Buttons::OkCancel) == Answer::Ok) {
-                list = std::move(lines);
-                if (&list == &session.doc.KeywordList) SortKeywords(list);
-            }
+    auto edited = dialog.Show(caption, text::Win1252ToUtf8(JoinLines(list)), editable);
+    if (editable && edited) {
+        StringList lines = SplitLines(text::Utf8ToWin1252(*edited));
+        if (lines != list &&
+            session.ui.Confirm("Really save changes?", Buttons::OkCancel) == Answer::Ok) {
+            list = std::move(lines);
+            if (&list == &session.doc.KeywordList) SortKeywords(list);
         }
     }
-    Call(session.refillNavigators);
+    session.Notify([](DocumentObserver& o) { o.NavigatorsChanged(); });
 }
 
 WindowSize TextListWindowSize(int screenWidth, int screenHeight) {

@@ -20,8 +20,8 @@
 //                      -> OpenTYXClick(session, OpenSender::<item>, reopenFile)
 //   ReopenHistory      -> ReopenHistoryClick(session, caption of the main window)
 //   Timer1 (1 s)       -> AutosaveTick(session)
-//   once at start      -> InstallSaveHooks(session, apply), so that MarkDocumentChanged
-//                         can save at once (AutoSave mode 1)
+//   for its lifetime   -> a FileSaveRequests, so that MarkDocumentChanged can save at
+//                         once (AutoSave mode 1)
 //   idle housekeeping  -> ReportFinishedBackup(session): tells of a failed .bak copy
 // Before OpenTYXClick and ReopenHistoryClick the window program stores the editor's
 // unsaved edits into their note (StoreEditor), so that they are part of any save the
@@ -131,28 +131,51 @@ void CloseDocumentModel(Session& session);
 // the document, or tells in the caption why it cannot.
 WindowChanges AutosaveTick(Session& session);
 
-// Sets session.saveNow and session.saveAs, which MarkDocumentChanged runs in AutoSave
-// mode 1. `apply` receives what the window should show afterwards. A save that fails or
-// is cancelled leaves the document marked as changed.
-void InstallSaveHooks(Session& session, std::function<void(const WindowChanges&)> apply = {});
+// Where what a command changed in the window goes when the window did not ask for it.
+class WindowChangeSink {
+public:
+    virtual ~WindowChangeSink() = default;
+    virtual void Apply(const WindowChanges& changes) = 0;
+};
+
+// Serves the session's save requests, which MarkDocumentChanged makes in AutoSave mode 1,
+// for as long as it lives. `sink` (if any) receives what the window should show after a
+// Save As. A save that fails or is cancelled leaves the document marked as changed.
+class FileSaveRequests final : public SaveRequests {
+public:
+    explicit FileSaveRequests(Session& session, WindowChangeSink* sink = nullptr);
+    ~FileSaveRequests() override;
+    FileSaveRequests(const FileSaveRequests&) = delete;
+    FileSaveRequests& operator=(const FileSaveRequests&) = delete;
+    void SaveNow() override;
+    void SaveAs() override;
+
+private:
+    Session& session_;
+    WindowChangeSink* sink_;
+};
 
 // Saves a note's text to a file the user names: plain text for a name ending in "t"
 // (".txt"), otherwise the text as it is (RTF stays RTF). The old file is replaced only by
 // a complete new one. True when the file was written.
 bool SaveTextAs(Session& session, std::string_view text);
 
-// Shows text in a modal window: `caption` as the title, `text` as UTF-8 with CR LF line
-// breaks. Returns the text as it is when the window closes (UTF-8), or nullopt when it
-// was not changed.
-using TextListDialog = std::function<std::optional<std::string>(
-    const std::string& caption, const std::string& text, bool editable)>;
+// A modal window showing text.
+class TextListDialog {
+public:
+    virtual ~TextListDialog() = default;
+    // Shows `text` (UTF-8 with CR LF line breaks) titled `caption`. Returns the text as it
+    // is when the window closes (UTF-8), or nullopt when it was not changed.
+    virtual std::optional<std::string> Show(const std::string& caption, const std::string& text,
+                                            bool editable) = 0;
+};
 
 // Shows a list of lines (Windows-1252) in a window titled "Editing " or "Viewing " +
 // title. When it is editable and the user changed the text and confirms "Really save
 // changes?", the list takes the edited lines (KeywordList stays sorted). Then the editor
 // navigator is refilled.
 void ShowTextListWindow(Session& session, const std::string& title, StringList& list, bool editable,
-                        const TextListDialog& dialog);
+                        TextListDialog& dialog);
 
 // The size of that window on a screen of the given size: three quarters of each side,
 // at least 578 pixels wide.

@@ -220,7 +220,7 @@ bool RemoveSavedFolder(Session& session, const std::string& path, bool progress)
                 const std::string& name = files[j];
                 if (!IsWrittenCellFile(name)) continue;
                 if (progress)
-                    session.ui.Status("Removing file " + std::to_string(j) + " in folder " +
+                    session.Status("Removing file " + std::to_string(j) + " in folder " +
                                       std::to_string(i));
                 auto full = [&] { return Join(Join(path, folders[i]), name); };
                 if (Fault("unlink", full) == 0) ::unlinkat(sub, name.c_str(), 0);
@@ -463,7 +463,7 @@ int ReadExploded(Session& session, const std::string& path, int first, int& last
     std::vector<std::string> files, cells;
     std::string content;
     for (int k = 0; k < count; ++k) {
-        session.ui.Status("Processing category " + std::to_string(k) + " of " +
+        session.Status("Processing category " + std::to_string(k) + " of " +
                           std::to_string(count) + "...");
         const int sub = OpenFolderAt(fd, categories[k].c_str(), true);
         if (sub < 0) return kReadFailed;
@@ -532,11 +532,11 @@ int ReadExplodedFolder(Session& session, const std::string& path, int first,
     const bool opening = first == 1;
     ClearCategoriesFrom(doc, first);
     if (opening) doc.RowLabels.clear();
-    if (session.repaintGrid) session.repaintGrid();
-    if (session.refillNavigators) session.refillNavigators();
+    session.Notify([](DocumentObserver& o) { o.GridChanged(); });
+    session.Notify([](DocumentObserver& o) { o.NavigatorsChanged(); });
 
-    session.ui.Status("Reading...");
-    session.ui.SetBusy(true);
+    session.Status("Reading...");
+    session.SetBusy(true);
     int last = first - 1;
     int status = ReadExploded(session, path, first, last);
     if (status != 0) {
@@ -547,7 +547,7 @@ int ReadExplodedFolder(Session& session, const std::string& path, int first,
             session.view.GridRowCount = 99;
         }
     } else {
-        session.ui.Status("Finishing...");
+        session.Status("Finishing...");
         const int cols = session.view.GridColCount, rows = session.view.GridRowCount;
         // The grid reaches every category read before anything visits "all categories".
         SizeGridAfterRead(session, last);
@@ -556,9 +556,9 @@ int ReadExplodedFolder(Session& session, const std::string& path, int first,
             session.view.GridRowCount = std::max(rows, session.view.GridRowCount);
         }
     }
-    session.ui.SetBusy(false);
-    if (status == 0 && options.loadSideFiles) options.loadSideFiles(path);
-    if (session.repaintGrid) session.repaintGrid();
+    session.SetBusy(false);
+    if (status == 0 && options.sideFiles) options.sideFiles->LoadSideFiles(path);
+    session.Notify([](DocumentObserver& o) { o.GridChanged(); });
     return status;
 }
 
@@ -633,14 +633,14 @@ void ExplodedWriter::PrepareFolder() {
     int err = Fault("mkdir", [&] { return folder_; });
     if (err == 0 && ::mkdir(folder_.c_str(), 0777) != 0) err = errno;
     if (err != 0 && err != EEXIST) {
-        session_.ui.Status(ErrnoText(err));
+        session_.Status(ErrnoText(err));
         session_.SaveFailed = 1;
         return;
     }
     created_ = err == 0;
     folderFd_ = ::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folderFd_ < 0) {
-        session_.ui.Status(ErrnoText(errno));
+        session_.Status(ErrnoText(errno));
         session_.SaveFailed = 1;
     }
 }
@@ -657,7 +657,7 @@ bool ExplodedWriter::OpenCategory(int c) {
     int err = Fault("mkdir", [&] { return Join(folder_, name); });
     if (err == 0 && ::mkdirat(folderFd_, name.c_str(), 0777) != 0) err = errno;
     if (err != 0 && err != EEXIST) {
-        session_.ui.Status(ErrnoText(err));
+        session_.Status(ErrnoText(err));
         session_.SaveFailed = 1;
         return false;
     }
@@ -665,7 +665,7 @@ bool ExplodedWriter::OpenCategory(int c) {
     categoryFd_ = OpenFolderAt(folderFd_, name.c_str(), false);
     if (categoryFd_ < 0) {
         // Something other than a folder of ours has that name.
-        session_.ui.Status(ErrnoText(errno));
+        session_.Status(ErrnoText(errno));
         session_.SaveFailed = 1;
         return false;
     }

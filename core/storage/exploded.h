@@ -44,10 +44,16 @@ bool IsEntryName(std::string_view name);
 // "." or "..").
 std::string ExplodedFolderOf(const std::string& indexPath);
 
+// Runs with the index path after a successful read (loading the side files and
+// bringing the windows up to date).
+class SideFileLoader {
+public:
+    virtual ~SideFileLoader() = default;
+    virtual void LoadSideFiles(const std::string& indexPath) = 0;
+};
+
 struct ExplodedReadOptions {
-    // Run with the index path after a successful read (loading the side files and
-    // bringing the windows up to date).
-    std::function<void(const std::string&)> loadSideFiles;
+    SideFileLoader* sideFiles = nullptr; // none: only the notes are read
 };
 
 // Reads the exploded document whose index file is `path` into categories first.. (1

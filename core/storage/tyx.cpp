@@ -473,7 +473,7 @@ int ReadTyx(Session& session, std::string_view data, bool opened, int first,
             session.view.GridRowCount = std::max(rows, session.view.GridRowCount);
         }
     }
-    if (session.repaintGrid) session.repaintGrid();
+    session.Notify([](DocumentObserver& o) { o.GridChanged(); });
     return status;
 }
 

@@ -1,5 +1,6 @@
 #include "core/storage/write_document.h"
 
+#include "core/model/navigation.h"
 #include "core/model/operations.h"
 #include "core/model/options.h"
 #include "core/storage/exploded.h"
@@ -101,11 +102,11 @@ bool WriteDocument(Session& session, const std::string& target, bool outbox, int
         while (!notes.empty() && RecordTextEmpty(notes.back().text))
             notes.pop_back();
     }
-    if (session.view.EditorChooserIndex == 5 && session.refillNavigators)
-        session.refillNavigators();
+    if (session.view.EditorChooserIndex == Index(EditorPage::NotesInCategory))
+        session.Notify([](DocumentObserver& o) { o.NavigatorsChanged(); });
     const bool classSelected = classNumber >= 1 && classNumber <= 4;
     std::string pseudoName = classSelected ? doc.ClassNames[classNumber - 1] : "Outboxed Notes";
-    if (session.repaintGrid) session.repaintGrid();
+    session.Notify([](DocumentObserver& o) { o.GridChanged(); });
 
     Writer w{session, OutputKindOf(target), {}, {}, {}, {}};
     session.SaveFailed = 0;
@@ -155,7 +156,7 @@ bool WriteDocument(Session& session, const std::string& target, bool outbox, int
     if (w.kind == OutputKind::Rtf) w.rich = std::make_unique<RtfExportText>(session.settings);
     if (w.kind == OutputKind::Tyx || w.kind == OutputKind::Exploded)
         WriteTyxHeader(w.out, doc, categoryCount);
-    session.ui.SetBusy(true);
+    session.SetBusy(true);
 
     // Every entry of every category must be written; a category the grid does not
     // reach counts too, so that a whole save never drops it silently.
@@ -169,7 +170,7 @@ bool WriteDocument(Session& session, const std::string& target, bool outbox, int
         for (int c = 1; c <= last && session.SaveFailed == 0; ++c) {
             if (!doc.InUse(c) || (outbox && !IsOutboxed(doc, c, 0))) continue;
             if (w.exploded || w.rich)
-                session.ui.Status("Processing category " + std::to_string(c) + " of " +
+                session.Status("Processing category " + std::to_string(c) + " of " +
                                   std::to_string(categoryCount) + "...");
             if (w.exploded) w.exploded->CreateCategoryFolder(c);
             const int rows = static_cast<int>(doc.CategoryNotes[c].size());
@@ -189,7 +190,7 @@ bool WriteDocument(Session& session, const std::string& target, bool outbox, int
         int previous = 0;
         for (CellRef ref : selection) {
             if (w.rich)
-                session.ui.Status("Adding cell " + std::to_string(CellCategory(ref)) + ":" +
+                session.Status("Adding cell " + std::to_string(CellCategory(ref)) + ":" +
                                   std::to_string(CellRow(ref)) + "...");
             // Exploded: each note goes into its own category's folder, with the name.
             if (w.exploded && CellCategory(ref) != previous) {
@@ -202,7 +203,7 @@ bool WriteDocument(Session& session, const std::string& target, bool outbox, int
     }
     if (whole && expected != 0 && session.SaveFailed == 0) session.SaveFailed = 1;
     if (w.rich && session.SaveFailed == 0) {
-        session.ui.Status("Finishing...");
+        session.Status("Finishing...");
         w.out.Write(w.rich->Finish(session.settings.ParagraphIndentPoints));
     }
     if (!w.out.Close(flushToDisk && !w.exploded && session.SaveFailed == 0) &&
@@ -210,14 +211,14 @@ bool WriteDocument(Session& session, const std::string& target, bool outbox, int
         session.SaveFailed = 1;
     if (w.exploded) w.exploded->Finish(!w.out.failed());
     const bool ok = session.SaveFailed == 0;
-    session.ui.SetBusy(false);
+    session.SetBusy(false);
 
     if (!w.linkProblems.empty() &&
         session.ui.Confirm("At least one linked file could not be written.\r\nShow the list of "
                            "problems?",
                            Buttons::OkCancel) == Answer::Ok &&
-        session.showTextList)
-        session.showTextList("Problems with Linked Files", w.linkProblems, false);
+        session.textLists)
+        session.textLists->ShowTextList("Problems with Linked Files", w.linkProblems, false);
 
     // Only the whole document saved as a document is saved; an export of the Outbox or
     // of a class leaves the document's own changes unsaved.

@@ -7,6 +7,7 @@
 #include "core/storage/save.h"
 #include "core/storage/tyx.h"
 #include "core/storage/write_document.h"
+#include "support/scripted_hosts.h"
 #include "support/scripted_port.h"
 #include "support/temp_dir.h"
 
@@ -1041,7 +1042,7 @@ TEST(SaveHooks, SaveAfterEachChangeKeepsTheChangeWhenItFails) {
     f.Sample();
     f.doc.DocumentChanged = false;
     f.session.settings.AutoSave = 1;
-    InstallSaveHooks(f.session);
+    FileSaveRequests saver(f.session);
     f.doc.TYFileName = f.dir.File("doc.tyx");
     MarkDocumentChanged(f.session);
     EXPECT_FALSE(f.doc.DocumentChanged);
@@ -1054,8 +1055,12 @@ TEST(SaveHooks, SaveAfterEachChangeKeepsTheChangeWhenItFails) {
     // Untitled: Save As, cancelled.
     f.doc.TYFileName.clear();
     f.doc.DocumentChanged = false;
-    WindowChanges applied;
-    InstallSaveHooks(f.session, [&](const WindowChanges& w) { applied = w; });
+    struct : WindowChangeSink {
+        WindowChanges last;
+        void Apply(const WindowChanges& w) override { last = w; }
+    } sink;
+    WindowChanges& applied = sink.last;
+    FileSaveRequests applying(f.session, &sink);
     MarkDocumentChanged(f.session);
     EXPECT_TRUE(f.doc.DocumentChanged);
     EXPECT_EQ(f.port.messages.back(), "Cancelled.");
@@ -1104,15 +1109,21 @@ TEST(SaveTextAs, FailureKeepsTheOldFile) {
 
 TEST(ShowTextListWindow, EditsOnlyWhatTheUserConfirms) {
     Fixture f;
-    int refills = 0;
-    f.session.refillNavigators = [&] { ++refills; };
-    std::string shownCaption, shownText;
-    std::optional<std::string> result;
-    auto dialog = [&](const std::string& caption, const std::string& text, bool) {
-        shownCaption = caption;
-        shownText = text;
-        return result;
-    };
+    test::RecordingObserver seen{f.session};
+    int& refills = seen.navigatorRefills;
+    struct ScriptedDialog : TextListDialog {
+        std::string shownCaption, shownText;
+        std::optional<std::string> result;
+        std::optional<std::string> Show(const std::string& caption, const std::string& text,
+                                        bool) override {
+            shownCaption = caption;
+            shownText = text;
+            return result;
+        }
+    } dialog;
+    std::string& shownCaption = dialog.shownCaption;
+    std::string& shownText = dialog.shownText;
+    std::optional<std::string>& result = dialog.result;
     StringList list = {"caf\xe9", "two"};
 
     ShowTextListWindow(f.session, "Boilerplate", list, false, dialog);

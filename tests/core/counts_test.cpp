@@ -2,6 +2,7 @@
 #include "core/model/counts.h"
 #include "core/model/options.h"
 #include "core/organise/gridedit.h"
+#include "support/scripted_hosts.h"
 #include "support/scripted_port.h"
 
 #include <gtest/gtest.h>
@@ -70,9 +71,9 @@ struct Fixture {
     Session session{port};
     TessaryDocument& doc = session.doc;
     Settings& settings = session.settings;
-    int repaints = 0;
+    test::RecordingObserver seen{session};
+    int& repaints = seen.gridRepaints;
     Fixture() {
-        session.repaintGrid = [this] { ++repaints; };
         settings.WordCountMethod = kSpaceTabReturn;
     }
     void Category(int c, std::string name, std::initializer_list<std::string> notes) {

@@ -7,6 +7,7 @@
 #include "core/rtf/reader.h"
 #include "core/rtf/writer.h"
 #include "core/storage/output.h"
+#include "support/scripted_hosts.h"
 #include "support/scripted_port.h"
 #include "support/temp_dir.h"
 
@@ -26,22 +27,34 @@ using test::WriteAll;
 
 namespace {
 
+// Records what the binding asks the windows to show.
+struct RecordingView : BindingView {
+    std::vector<std::pair<int, int>> repainted;
+    int padDetached = 0, rowsGrown = 0, editorBoxRefills = 0;
+    void RepaintCell(int c, int r) override { repainted.emplace_back(c, r); }
+    void RepaintColumn(int) override {}
+    void GridRowsGrown() override { ++rowsGrown; }
+    void RefillEditorBox() override { ++editorBoxRefills; }
+    void PadNoteDetached() override { ++padDetached; }
+};
+
 struct Fixture {
     ScriptedPort port;
     Session session{port};
     TessaryDocument& doc = session.doc;
     NoteBinding binding{session};
-    std::vector<std::pair<int, int>> repainted;
-    int padDetached = 0, rowsGrown = 0, editorBoxRefills = 0, countUpdates = 0;
+    RecordingView view;
+    test::RecordingObserver seen{session};
+    std::vector<std::pair<int, int>>& repainted = view.repainted;
+    int& padDetached = view.padDetached;
+    int& rowsGrown = view.rowsGrown;
+    int& editorBoxRefills = view.editorBoxRefills;
+    int& countUpdates = seen.countUpdates;
 
     Fixture() {
         session.view.GridColCount = 11;
         session.view.GridRowCount = 10;
-        binding.hooks.repaintCell = [this](int c, int r) { repainted.emplace_back(c, r); };
-        binding.hooks.padNoteDetached = [this] { ++padDetached; };
-        binding.hooks.gridRowsGrown = [this] { ++rowsGrown; };
-        binding.hooks.refillEditorBox = [this] { ++editorBoxRefills; };
-        session.updateCounts = [this] { ++countUpdates; };
+        binding.setView(&view);
     }
     void Category(int c, const std::string& name, std::vector<std::string> notes) {
         doc.CategoryNotes[c].assign(1, {name, 0});
@@ -148,7 +161,7 @@ TEST(EnsureCell, ExtendsTheCategoryAndNamesIt) {
     f.doc.CategoryNotes[3] = {{"", 0}, {"one", 0}};
     f.doc.OptionLines[3] = {" ", "[B]"};
     f.session.view.GridRowCount = 4;
-    EnsureCell(f.session, 3, 5, f.binding.hooks);
+    EnsureCell(f.session, 3, 5, f.binding.view());
     ASSERT_EQ(f.doc.CategoryNotes[3].size(), 6u);
     EXPECT_EQ(f.doc.Name(3), "Untitled 3");
     EXPECT_EQ(f.Note(3, 1), "one");
@@ -164,7 +177,7 @@ TEST(EnsureCell, ExtendsTheCategoryAndNamesIt) {
 TEST(EnsureCell, ExistingCellChangesNothing) {
     Fixture f;
     f.Category(2, "Named", {"a", "b"});
-    EnsureCell(f.session, 2, 2, f.binding.hooks);
+    EnsureCell(f.session, 2, 2, f.binding.view());
     EXPECT_EQ(f.doc.CategoryNotes[2].size(), 3u);
     EXPECT_EQ(f.doc.Name(2), "Named");
     EXPECT_EQ(f.rowsGrown, 0);

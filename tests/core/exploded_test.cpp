@@ -291,9 +291,13 @@ TEST(ExplodedRead, RoundTripRenumbersCategoriesAndKeepsEverything) {
     ASSERT_TRUE(f.Save());
 
     Fixture back;
-    std::string sideFiles;
+    struct : SideFileLoader {
+        std::string path;
+        void LoadSideFiles(const std::string& index) override { path = index; }
+    } loader;
+    std::string& sideFiles = loader.path;
     ExplodedReadOptions options;
-    options.loadSideFiles = [&](const std::string& path) { sideFiles = path; };
+    options.sideFiles = &loader;
     ASSERT_EQ(ReadExplodedFolder(back.session, f.index, 1, options), 0);
     EXPECT_EQ(sideFiles, f.index);
     for (auto [saved, read] : {std::pair{2, 1}, std::pair{7, 2}}) {

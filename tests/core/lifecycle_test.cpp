@@ -1,5 +1,6 @@
 #include "core/model/lifecycle.h"
 #include "core/storage/tyx.h"
+#include "support/scripted_hosts.h"
 #include "support/scripted_port.h"
 #include "support/temp_dir.h"
 
@@ -15,7 +16,7 @@ namespace {
 struct Fixture {
     ScriptedPort port;
     Session session{port};
-    LifecycleHooks hooks;
+    test::ScriptedLifecycle hooks;
     int reads = 0, sideFiles = 0, saves = 0, saveCommands = 0, configs = 0;
     Fixture() {
         hooks.readDocument = [this](const std::string& path) {

@@ -1,5 +1,6 @@
 #include "core/model/operations.h"
 #include "core/model/options.h"
+#include "support/scripted_hosts.h"
 #include "support/scripted_port.h"
 
 #include <gtest/gtest.h>
@@ -13,11 +14,9 @@ struct Fixture {
     ScriptedPort port;
     Session session{port};
     TessaryDocument& doc = session.doc;
-    int saves = 0, saveAs = 0;
-    Fixture() {
-        session.saveNow = [this] { ++saves; };
-        session.saveAs = [this] { ++saveAs; };
-    }
+    test::CountingSaver saver{session};
+    int& saves = saver.saves;
+    int& saveAs = saver.saveAs;
 };
 
 TEST(FindFreeCategory, LooksOnlyPastTheLastCategoryInUse) {
