@@ -1,9 +1,11 @@
 #include "app/gridinput.h"
 
-#include "editor/noteeditor.h"
+#include "core/model/navigation.h"
+
 #include "core/model/operations.h"
 #include "core/model/options.h"
 #include "core/organise/launch.h"
+#include "editor/noteeditor.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -16,16 +18,12 @@ namespace tessary {
 
 namespace {
 
-constexpr int kEditorBoxNotesPage = 5; // "Notes in this category"
-
-void Call(const std::function<void()>& hook) {
-    if (hook) hook();
-}
+constexpr int kEditorBoxNotesPage = Index(EditorPage::NotesInCategory);
 
 } // namespace
 
-GridInput::GridInput(NoteGrid& grid, NoteEditor& editor, QObject* parent)
-    : QObject(parent), grid_(grid), editor_(editor), session_(grid.session()) {
+GridInput::GridInput(NoteGrid& grid, NoteEditor& editor, GridInputHost& host, QObject* parent)
+    : QObject(parent), grid_(grid), editor_(editor), session_(grid.session()), host_(&host) {
     grid_.setInput(this);
     // A note chosen by the keyboard loads when the key is released; should the editor
     // get the focus before that, it loads then, so that typing never lands in the
@@ -48,7 +46,7 @@ bool GridInput::ColumnChanged(int c) const {
 
 void GridInput::CurrentCellChanged(int c, int r, NoteGrid::MoveReason reason) {
     if (session_.settings.PreviewByArrows) {
-        Call(hooks.showNavigatorPreview);
+        host_->ShowNavigatorPreview();
         Preview(c, r);
     }
     // Edits belong to the note they were made in.
@@ -122,13 +120,13 @@ void GridInput::Apply(const GridRefresh& out) {
         editor_.setModified(false);
     }
     if (out.selectNote) editor_.SelectNote(session_.view.CurrentCol, session_.view.CurrentRow);
-    if (out.refillGridBox) Call(hooks.refillGridBox);
-    if (out.updateCount) Call(hooks.updateCount);
+    if (out.refillGridBox) host_->RefillGridBox();
+    if (out.updateCount) host_->UpdateCount();
     if (out.focusEditor) FocusEditor();
 }
 
 void GridInput::FocusEditor() {
-    Call(hooks.focusEditor);
+    host_->FocusEditor();
 }
 
 void GridInput::ToggleSelectionOutbox() {
@@ -138,7 +136,8 @@ void GridInput::ToggleSelectionOutbox() {
 
 void GridInput::LaunchCurrent() {
     editor_.StoreIfModified();
-    NoteLaunchClick(session_, session_.view.CurrentCol, session_.view.CurrentRow, hooks.open);
+    NoteLaunchClick(session_, session_.view.CurrentCol, session_.view.CurrentRow,
+                    [this](const std::string& target) { host_->Open(target); });
 }
 
 // ---------------------------------------------------------------- keys
@@ -220,7 +219,7 @@ bool GridInput::KeyDown(QKeyEvent* event, bool ctrl, bool shift) {
         return true;
     case Qt::Key_F10:
         if (!shift || ctrl) return false;
-        if (hooks.popupMenu) hooks.popupMenu(grid_.mapToGlobal(QPoint(0, 0)));
+        host_->PopupMenu(grid_.mapToGlobal(QPoint(0, 0)));
         return true;
     default:
         return false;
@@ -229,7 +228,7 @@ bool GridInput::KeyDown(QKeyEvent* event, bool ctrl, bool shift) {
 
 bool GridInput::KeyCharacter(QKeyEvent* event) {
     if (event->key() == Qt::Key_Escape) {
-        Call(hooks.escape);
+        host_->Escape();
         return true;
     }
     const QString text = event->text();
@@ -281,7 +280,7 @@ bool GridInput::gridMousePress(QMouseEvent* event, GridCell hit) {
     if (!hit.valid()) return true;
     if (event->button() == Qt::RightButton) {
         clickedNoteRow_ = false;
-        if (hooks.popupMenu) hooks.popupMenu(event->globalPosition().toPoint());
+        host_->PopupMenu(event->globalPosition().toPoint());
         return true;
     }
     if (event->button() != Qt::LeftButton && event->button() != Qt::MiddleButton) return true;
@@ -336,9 +335,9 @@ bool GridInput::gridMouseMove(QMouseEvent* event, GridCell hit) {
     pressLoads_ = false;
     if (pos == lastMousePos_) return false;
     lastMousePos_ = pos;
-    if (session_.settings.NotePreviewInNavBox) Call(hooks.showNavigatorPreview);
+    if (session_.settings.NotePreviewInNavBox) host_->ShowNavigatorPreview();
     const bool ctrl = event->modifiers() & Qt::ControlModifier;
-    const bool findFocused = hooks.findWindowFocused && hooks.findWindowFocused();
+    const bool findFocused = host_->FindWindowFocused();
     if ((!session_.settings.PreviewByArrows || ctrl) && !findFocused && hit.valid())
         Preview(hit.col, hit.row);
     return false;

@@ -5,8 +5,8 @@
 // turns events into those commands and shows their results.
 #pragma once
 
-#include "grid/notegrid.h"
 #include "core/organise/gridedit.h"
+#include "grid/notegrid.h"
 
 #include <QObject>
 #include <QPoint>
@@ -18,31 +18,34 @@ namespace tessary {
 
 class NoteEditor;
 
-// What the grid's handling needs from the main window. Each may be empty.
-struct GridInputHooks {
+// What the grid's handling needs from the main window.
+class GridInputHost {
+public:
+    virtual ~GridInputHost() = default;
     // Enter and double-click: show the editor ("Editor only" when it is hidden) and focus it.
-    std::function<void()> focusEditor;
+    virtual void FocusEditor() = 0;
     // The grid's pop-up menu at a global point.
-    std::function<void(QPoint global)> popupMenu;
+    virtual void PopupMenu(QPoint global) = 0;
     // The grid navigator's list, the document's count display.
-    std::function<void()> refillGridBox;
-    std::function<void()> updateCount;
+    virtual void RefillGridBox() = 0;
+    virtual void UpdateCount() = 0;
     // Hands a launch target (Windows-1252) to the desktop.
-    std::function<void(const std::string&)> open;
+    virtual void Open(const std::string& target) = 0;
     // Esc in the grid: the preview window's turn.
-    std::function<void()> escape;
+    virtual void Escape() = 0;
     // The find window has the keyboard focus.
-    std::function<bool()> findWindowFocused;
+    virtual bool FindWindowFocused() = 0;
     // "Note Preview in Nav Box": the grid navigator gives way to the preview.
-    std::function<void()> showNavigatorPreview;
+    virtual void ShowNavigatorPreview() = 0;
 };
 
 class GridInput : public QObject, public NoteGridInput {
     Q_OBJECT
 public:
-    GridInput(NoteGrid& grid, NoteEditor& editor, QObject* parent = nullptr);
+    GridInput(NoteGrid& grid, NoteEditor& editor, GridInputHost& host, QObject* parent = nullptr);
 
-    GridInputHooks hooks;
+    GridInputHost& host() const { return *host_; }
+    void setHost(GridInputHost& host) { host_ = &host; }
 
     // The grid's current cell changed (connected to NoteGrid::currentCellChanged).
     void CurrentCellChanged(int c, int r, NoteGrid::MoveReason reason);
@@ -79,6 +82,7 @@ private:
     NoteGrid& grid_;
     NoteEditor& editor_;
     Session& session_;
+    GridInputHost* host_;
     bool clickedNoteRow_ = false;
     bool pressLoads_ = false; // the next move of the cell by the mouse was a press
     QPoint lastMousePos_;

@@ -1,40 +1,45 @@
 // The main window: the grid pane over the editor pane, with a navigator beside each,
-// the notification-area icon and the global hot keys.
+// the notification-area icon and the global hot keys. It creates its parts and connects
+// them; each part does one job:
+//   ActionRegistry      every command as one QAction (actions.h), arranged by the menu
+//                       layouts (menulayouts.h)
+//   DocumentController  the file commands, opening, closing, the configuration
+//   PaneLayout          the bars, the panes, the views, row heights, full screen
+//   NavigatorPanes      the two navigators
+//   CountPanels         the document's and the editor's counts
+//   TrayControl         the notification area and the hot keys
+//   IdleTasks           the housekeeping at idle moments
+//   DialogService       the modal dialogs
+//   ProgressDisplay     the progress of long work
 #pragma once
 
+#include "app/gridinput.h"
 #include "app/qtuiport.h"
+#include "core/editor/notebinding.h"
 #include "core/model/session.h"
-#include "platform/hotkeys.h"
-#include "platform/trayicon.h"
 #include "core/storage/commands.h"
 
-#include <QElapsedTimer>
 #include <QMainWindow>
 #include <QPointer>
 #include <memory>
 
-class QComboBox;
-class QFrame;
-class QLabel;
-class QListWidget;
 class QMenu;
-class QAction;
-class QTextEdit;
-class QToolButton;
 class QTimer;
 
 namespace tessary {
 
-class NoteGridHost;
-class NoteGrid;
-class NoteEditor;
-class Editor;
+class ActionRegistry;
+class CountPanels;
+class DialogService;
+class DocumentController;
 class EditorCommands;
-class GridInput;
-class TSCW;
-struct RowButtons;
-class SplitterBar;
-class ClickLabel;
+class IdleTasks;
+class NavigatorPanes;
+class NoteEditor;
+class NoteGrid;
+class PaneLayout;
+class ProgressDisplay;
+class TrayControl;
 class TFRWindow;
 class TConfiguration;
 class TNewOrder;
@@ -42,8 +47,9 @@ class TPreview;
 class TTrayScratchPad;
 class TCoEditor;
 class TEdColors;
+class TSCW;
 
-class TJB2 : public QMainWindow {
+class TJB2 : public QMainWindow, public DocumentObserver, public BindingView, public GridInputHost {
     Q_OBJECT
 public:
     // `configPath` is where JB2e.cfg is read and written.
@@ -58,8 +64,10 @@ public:
     void FormActivate(bool startMinimised);
 
     Session& session() { return session_; }
-    bool hiddenInTray() const { return hiddenInTray_; }
+    bool hiddenInTray() const;
     QMenu* trayMenu() const { return trayMenu_; }
+    ActionRegistry& actions() const { return *actions_; }
+    ProgressDisplay& progress() const { return *progress_; }
 
     // Commands.
     void JBExitClick();
@@ -80,8 +88,6 @@ public:
     void EditNavToggleClick();
     // "&Save" (also Ctrl+S): stores the editor first and keeps its selection.
     void SaveKey();
-    // Enter and double-click in the grid: show the editor and focus it.
-    void FocusEditor();
     GridInput* gridInput() const { return gridInput_; }
     EditorCommands* editorCommands() const { return editorCommands_; }
     QMenu* gridPopupMenu() const { return gridPop_; }
@@ -92,101 +98,78 @@ public:
     void IdleHousekeeping();
 
     // Refreshes everything that shows the document (after it was read or closed).
-    void DocumentReplaced();
+    void DocumentReplaced() override;
     void UpdateTessaryCount();
     void ScheduleTessaryCount();
     void UpdateEditorStatus();
     void UpdateEditorCount();
     void UpdateTitle();
 
+    // DocumentObserver: what the core tells the window.
+    void GridChanged() override;
+
+    // BindingView: what the editor's store changed in the grid.
+    void RepaintCell(int c, int r) override;
+    void RepaintColumn(int c) override;
+    void GridRowsGrown() override;
+    void RefillEditorBox() override;
+    void PadNoteDetached() override {}
+
+    // GridInputHost.
+    // Enter and double-click in the grid: show the editor and focus it.
+    void FocusEditor() override;
+    void PopupMenu(QPoint global) override;
+    void RefillGridBox() override;
+    void UpdateCount() override;
+    void Open(const std::string& target) override;
+    void Escape() override {}
+    bool FindWindowFocused() override;
+    void ShowNavigatorPreview() override;
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
-    void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void BuildWidgets();
+    void ConnectDocument();
     void BuildMenus();
-    void BuildTrayMenu();
-    void ApplySettings();
-    void RegisterHotKeys();
-    void OpenAtStart(const QStringList& args);
-    bool FormCloseQuery();
-    void FitGridHostHeight();
-    int ClientHeight() const;
-    void SetGridHostHeight(int h);
-    void SplitterDrag(int dy);
-    void SplitterMiddleClick();
-    void RefillNavigators();
-    void StoreWindowSettings();
-    QIcon ProgramIcon(bool unsaved) const;
-    void NewTYXWindowPart();
-    void BuildGridPopupMenu();
-    void BuildEditorMenus(QMenu* editorMenu);
+    void ConnectCommands();
+    void ConnectEditorCommands();
     void WireEditorCommands();
+    void ApplySettings();
     void UpdateFocusDependentMenus();
-    // The grid navigator shows the note preview instead of its list, or the list again.
-    void ShowNavigatorPreview(bool on);
-    void ApplyRowButtons(const RowButtons& buttons);
-    std::optional<std::string> TextListDialog(const std::string& caption, const std::string& text,
-                                              bool editable);
+    void NewTYXWindowPart();
+    void ShowIconTip(const QString& tip);
+    QIcon ProgramIcon(bool unsaved) const;
 
     Session& session_;
     QtUiPort& port_;
-    std::string configPath_;
+    ScopedObservation observation_;
 
-    // Layout.
-    QFrame* gridbar_ = nullptr;
-    ClickLabel* tyxWordCountLabel_ = nullptr;
-    QLabel* gridTipLabel_ = nullptr;
-    QToolButton* rowShrink_ = nullptr;
-    QToolButton* rowReset_ = nullptr;
-    QToolButton* rowGrow_ = nullptr;
-    QWidget* gridHost_ = nullptr;
-    NoteGridHost* noteGridPanel_ = nullptr;
-    NoteGrid* noteGrid_ = nullptr;
-    QFrame* bevel1_ = nullptr; // the grid navigator's handle
-    QWidget* gridNavHost_ = nullptr;
-    QComboBox* gridChooser_ = nullptr;
-    QListWidget* gridBox_ = nullptr;
-    QTextEdit* navPreview_ = nullptr; // the note preview in the grid navigator
-    SplitterBar* splitter_ = nullptr;
-    ClickLabel* editorWordCountLabel_ = nullptr;
-    QLabel* editorLabel_ = nullptr;
-    QLabel* colLinB_ = nullptr;
-    QWidget* editHost_ = nullptr;
-    QFrame* maskLeft_ = nullptr;
-    QFrame* maskRight_ = nullptr;
-    QFrame* bevel2_ = nullptr;
-    QWidget* editorNavHost_ = nullptr;
-    QComboBox* editorChooser_ = nullptr;
-    QListWidget* editorBox_ = nullptr;
-    QTextEdit* editor_ = nullptr; // the note editor, as the text control it is
-    NoteEditor* noteEditor_ = nullptr;
-    Editor* scratchpad_ = nullptr;
+    // The parts, in the order they are created.
+    ActionRegistry* actions_ = nullptr;
+    std::unique_ptr<ProgressDisplay> progress_;
+    CountPanels* counts_ = nullptr;
+    PaneLayout* panes_ = nullptr;
+    NavigatorPanes* navigators_ = nullptr;
+    DocumentController* document_ = nullptr;
+    std::unique_ptr<DialogService> dialogs_;
+    TrayControl* tray_ = nullptr;
+    IdleTasks* idle_ = nullptr;
     GridInput* gridInput_ = nullptr;
     EditorCommands* editorCommands_ = nullptr;
-    QFrame* statusBarN_ = nullptr;
+    NoteGrid* noteGrid_ = nullptr;
+    NoteEditor* noteEditor_ = nullptr;
 
     // Menus.
     QMenu* trayMenu_ = nullptr;
-    QMenu* formatMenu_ = nullptr;
     QMenu* editorMenu_ = nullptr;
-    QMenu* gridPop_ = nullptr;
-    QAction* gridPopLaunch_ = nullptr;
-    QAction* noteLaunch_ = nullptr;
-    QAction* fontSize_ = nullptr;
-    int editorActive_ = -1; // the focus-dependent menus as last set: 1 editor, 0 not
+    QMenu* formatMenu_ = nullptr;
     QMenu* noteMenu_ = nullptr;
-    QMenu* categoryMenu_ = nullptr;
-    QAction* markSaved_ = nullptr;
-    QAction* exportOutbox_ = nullptr;
-    QAction* reopen_ = nullptr;
-    QAction* viewGridOnly_ = nullptr;
-    QAction* viewEditorOnly_ = nullptr;
-    QAction* viewBoth_ = nullptr;
+    QMenu* gridPop_ = nullptr;
+    int editorActive_ = -1; // the focus-dependent menus as last set: 1 editor, 0 not
 
     // Auxiliary windows, in the order they are created.
     QPointer<TFRWindow> findWindow_;
@@ -198,35 +181,13 @@ private:
     QPointer<TEdColors> edColors_;
     QPointer<TSCW> scw_;
 
-    platform::TrayIcon* tray_ = nullptr;
-    platform::GlobalHotKeys* hotKeys_ = nullptr;
-    bool hiddenInTray_ = false;
-    bool findWasVisible_ = false;
+    QTimer* timer1_ = nullptr;
     bool closing_ = false;
     bool activated_ = false;
-    std::string reopenFile_;
-
-    // Idle state: the last values applied, so that idle passes change only what moved.
-    bool idleBusy_ = false;
-    bool tessaryCountPending_ = false;
+    // What follows the editor at idle moments.
     bool editorSelectionChanged_ = false;
     int selectionAnchor_ = 0;
     QString editorCaption_ = " Editor";
-    bool shownUnsaved_ = false;
-    bool outboxNotEmpty_ = false;
-    QString shownTip_;
-    QElapsedTimer lastOutboxScan_;
-    QTimer* idleTimer_ = nullptr;
-    QTimer* timer1_ = nullptr;
-
-    int rememberedGridHeight_ = 0;
-    int gridHostHeight_ = 0; // the grid pane's height as last set
-    struct FullScreenState {
-        bool on = false;
-        bool maximised = false;
-        QRect bounds;
-        bool gridVisible = false;
-    } fullScreen_;
 };
 
 } // namespace tessary

@@ -111,10 +111,6 @@ void QtUiPort::SetClipboard(std::string_view text, std::string_view rtf) {
                            QByteArray(rtf.data(), static_cast<qsizetype>(rtf.size())));
 }
 
-void QtUiPort::Status(std::string_view text) {
-    if (statusSink) statusSink(FromUtf8(text));
-}
-
 void QtUiPort::SetBusy(bool busy) {
     if (busy) {
         if (busy_++ == 0) QApplication::setOverrideCursor(Qt::WaitCursor);

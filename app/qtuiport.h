@@ -4,7 +4,6 @@
 #include "core/model/uiport.h"
 
 #include <QString>
-#include <functional>
 
 class QWidget;
 
@@ -24,8 +23,6 @@ class QtUiPort : public UiPort {
 public:
     explicit QtUiPort(QWidget* parent = nullptr) : parent_(parent) {}
     void setParent(QWidget* parent) { parent_ = parent; }
-    // Where status-like texts go (a caption or a status line).
-    std::function<void(const QString&)> statusSink;
 
     void Message(std::string_view text) override;
     Answer Confirm(std::string_view text, Buttons buttons) override;
@@ -38,7 +35,6 @@ public:
     std::string ClipboardText() override;
     std::string ClipboardRtf() override;
     void SetClipboard(std::string_view text, std::string_view rtf) override;
-    void Status(std::string_view text) override;
     void SetBusy(bool busy) override;
 
 private:

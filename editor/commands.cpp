@@ -1,12 +1,12 @@
 #include "editor/commands.h"
 
-#include "editor/rtfadapter.h"
-#include "qtbridge/qtconvert.h"
 #include "core/model/operations.h"
 #include "core/rtf/reader.h"
 #include "core/rtf/writer.h"
 #include "core/storage/commands.h"
 #include "core/text/win1252.h"
+#include "editor/rtfadapter.h"
+#include "qtbridge/qtconvert.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -469,7 +469,15 @@ void EditorCommands::RTFCodeClick(Qt::KeyboardModifiers modifiers) {
     if (!e || !hooks.textListDialog) return;
     const bool edit = (modifiers & Qt::ShiftModifier) && (modifiers & Qt::ControlModifier);
     StringList list{" " + e->EditorRtfText()};
-    ShowTextListWindow(session_, "Raw RTF Code", list, edit, hooks.textListDialog);
+    struct Dialog : TextListDialog {
+        explicit Dialog(const CommandHooks& h) : hooks(h) {}
+        std::optional<std::string> Show(const std::string& caption, const std::string& text,
+                                        bool editable) override {
+            return hooks.textListDialog(caption, text, editable);
+        }
+        const CommandHooks& hooks;
+    } dialog(hooks);
+    ShowTextListWindow(session_, "Raw RTF Code", list, edit, dialog);
     if (!edit) return;
     std::string text;
     for (std::size_t i = 0; i < list.size(); ++i)

@@ -10,8 +10,8 @@
 // the user's layout (Ctrl+Shift+9 is Ctrl+"(" on a US keyboard).
 #pragma once
 
-#include "editor/noteeditor.h"
 #include "core/storage/commands.h"
+#include "editor/noteeditor.h"
 
 #include <QDateTime>
 #include <QObject>
@@ -79,7 +79,9 @@ struct CommandHooks {
     // The "Editorial Colors" palette, modal, for an editor.
     std::function<void(Editor&)> showEditorialColors;
     // The text window of ShowTextListWindow ("Raw RTF Code").
-    TextListDialog textListDialog;
+    std::function<std::optional<std::string>(const std::string& caption, const std::string& text,
+                                             bool editable)>
+        textListDialog;
     // The modal "Debug Messages" window showing lines of text.
     std::function<void(const StringList& lines)> showDebugMessages;
     // The clock for the F5 time stamp.

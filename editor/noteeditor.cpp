@@ -1,9 +1,9 @@
 #include "editor/noteeditor.h"
 
-#include "editor/rtfadapter.h"
-#include "qtbridge/qtconvert.h"
 #include "core/model/options.h"
 #include "core/text/win1252.h"
+#include "editor/rtfadapter.h"
+#include "qtbridge/qtconvert.h"
 
 #include <QApplication>
 #include <QFontMetrics>
@@ -145,7 +145,7 @@ void NoteEditor::BindEmptyCell() {
     binding_.BindEmptyCell();
     if (columnChanged_) {
         columnChanged_ = false;
-        if (hooks().refillEditorBox) hooks().refillEditorBox();
+        if (binding_.view()) binding_.view()->RefillEditorBox();
     }
     ShowCaption();
 }
@@ -203,7 +203,7 @@ void NoteEditor::LoadEditor(Editor& e, Cell colourCell) {
     if (session_.view.EditorChooserIndex == 1 && rerunFindLines) rerunFindLines();
     if (columnChanged_) {
         columnChanged_ = false;
-        if (hooks().refillEditorBox) hooks().refillEditorBox();
+        if (binding_.view()) binding_.view()->RefillEditorBox();
     }
     const Cell cell = session_.view.EditorCell;
     if (s.ScrollLastPosn && CellExists(session_.doc, cell) && cell.row >= 1) {
@@ -261,8 +261,8 @@ void NoteEditor::EditorChangeOf(Editor& e) {
     if (e.changeWasEdit()) ApplyParagraphIndent(e, false);
     if (&e == this) {
         const int page = session_.view.EditorChooserIndex;
-        if ((page == 0 || page == 1 || page < 0) && hooks().refillEditorBox)
-            hooks().refillEditorBox();
+        if ((page == 0 || page == 1 || page < 0) && binding_.view())
+            binding_.view()->RefillEditorBox();
     } else if (&e == coEditor_) {
         CoEditorChange(e);
     }

@@ -12,9 +12,9 @@
 //                        at idle moments.
 #pragma once
 
-#include "editor/editor.h"
 #include "core/editor/notebinding.h"
 #include "core/model/session.h"
+#include "editor/editor.h"
 
 #include <QFont>
 #include <QString>
@@ -63,7 +63,6 @@ public:
     Session& session() { return session_; }
     NoteBinding& binding() { return binding_; }
     // Repaints, grid rows, the editor navigator and the scratchpad's pad-note status.
-    BindingHooks& hooks() { return binding_.hooks; }
     PreviewHooks& previewHooks() { return previewHooks_; }
 
     // The editor scratchpad: same change handling and background as this editor.

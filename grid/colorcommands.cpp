@@ -1,9 +1,9 @@
 #include "grid/colorcommands.h"
 
-#include "grid/notegrid.h"
-#include "qtbridge/qtconvert.h"
 #include "core/model/operations.h"
 #include "core/model/options.h"
+#include "grid/notegrid.h"
+#include "qtbridge/qtconvert.h"
 
 #include <QColorDialog>
 
@@ -11,8 +11,8 @@ namespace tessary {
 
 namespace {
 
-ColorLabelSource& LabelSource() {
-    static ColorLabelSource source;
+const ColorLabelSource*& LabelSource() {
+    static const ColorLabelSource* source = nullptr;
     return source;
 }
 
@@ -23,12 +23,12 @@ bool HoldsNote(const TessaryDocument& doc, int c, int r) {
 
 } // namespace
 
-void SetColorLabelSource(ColorLabelSource source) {
-    LabelSource() = std::move(source);
+void SetColorLabelSource(const ColorLabelSource* source) {
+    LabelSource() = source;
 }
 
 std::vector<std::int32_t> ColorLabelColors(const Session& session) {
-    if (LabelSource()) return LabelSource()(session);
+    if (LabelSource()) return LabelSource()->ColorLabels(session);
     const Settings& s = session.settings;
     return {s.NormalBackground, s.SelectedBackground, s.ActiveBackground, s.BookmarkBackground,
             s.NormalText,       s.SelectedText,       s.ActiveText,       s.BookmarkText};

@@ -41,8 +41,13 @@ public:
 // window supplies them through SetColorLabelSource, they are the four cell backgrounds
 // (normal, outboxed, active, bookmark) and the four cell text colours of the settings,
 // as the preferences dialog's swatches show them.
-using ColorLabelSource = std::function<std::vector<std::int32_t>(const Session&)>;
-void SetColorLabelSource(ColorLabelSource source);
+class ColorLabelSource {
+public:
+    virtual ~ColorLabelSource() = default;
+    virtual std::vector<std::int32_t> ColorLabels(const Session& session) const = 0;
+};
+// Sets the source for as long as it lives (null: the settings' colours again).
+void SetColorLabelSource(const ColorLabelSource* source);
 std::vector<std::int32_t> ColorLabelColors(const Session& session);
 
 // "Background"/"Text" on cell (c, r): for a note only; starts from the note's own

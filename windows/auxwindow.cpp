@@ -1,4 +1,4 @@
-#include "windows/auxwindows.h"
+#include "windows/auxwindow.h"
 
 namespace tessary {
 

@@ -281,13 +281,15 @@ Cell NoteBinding::Store(Cell target, const std::string& newText) {
     if (viaBroadcaster) {
         if (GetNoteText(session_, written.category, written.row) != newText) {
             WriteAndAccount(written.category, written.row, newText);
-            if (notesInCategoryShown) if (view_) view_->RefillEditorBox();
+            if (notesInCategoryShown)
+                if (view_) view_->RefillEditorBox();
             // The receiving category shows the broadcaster's text.
             if (tc != written.category) doc.CategoryNotes[tc][0].tag = 0;
         }
     } else if (GetNoteText(session_, tc, tr) != newText) {
         WriteAndAccount(tc, tr, newText);
-        if (notesInCategoryShown) if (view_) view_->RefillEditorBox();
+        if (notesInCategoryShown)
+            if (view_) view_->RefillEditorBox();
         const std::string syncId = tr >= 1 ? GetSyncId(doc, tc, tr) : std::string();
         if (!syncId.empty()) {
             // Every member of the group gets the same content; a linked member writes its

@@ -314,9 +314,8 @@ bool AddNoteToCategory(Session& session, std::string_view name, std::string_view
     MarkDocumentChanged(session);
     if (name != "Notes") {
         view.LastUsedCategoryName = std::string(name);
-        session.Notify([&](DocumentObserver& o) {
-            o.LastUsedCategoryChanged(view.LastUsedCategoryName);
-        });
+        session.Notify(
+            [&](DocumentObserver& o) { o.LastUsedCategoryChanged(view.LastUsedCategoryName); });
     }
     return true;
 }

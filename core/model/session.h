@@ -65,8 +65,7 @@ public:
 class TextListViewer {
 public:
     virtual ~TextListViewer() = default;
-    virtual void ShowTextList(const std::string& title, const StringList& lines,
-                              bool editable) = 0;
+    virtual void ShowTextList(const std::string& title, const StringList& lines, bool editable) = 0;
 };
 
 struct Session {

@@ -65,7 +65,6 @@ bool IsDocumentKind(OutputKind kind) {
     return kind == OutputKind::Tyx || kind == OutputKind::Exploded;
 }
 
-
 void StopOrRunTimer(Session& session) {
     session.view.AutosaveTimerEnabled =
         session.doc.DocumentChanged && session.settings.AutoSave == 2;

@@ -221,7 +221,7 @@ bool RemoveSavedFolder(Session& session, const std::string& path, bool progress)
                 if (!IsWrittenCellFile(name)) continue;
                 if (progress)
                     session.Status("Removing file " + std::to_string(j) + " in folder " +
-                                      std::to_string(i));
+                                   std::to_string(i));
                 auto full = [&] { return Join(Join(path, folders[i]), name); };
                 if (Fault("unlink", full) == 0) ::unlinkat(sub, name.c_str(), 0);
                 const std::string opt = OptionFileName(name);
@@ -463,8 +463,8 @@ int ReadExploded(Session& session, const std::string& path, int first, int& last
     std::vector<std::string> files, cells;
     std::string content;
     for (int k = 0; k < count; ++k) {
-        session.Status("Processing category " + std::to_string(k) + " of " +
-                          std::to_string(count) + "...");
+        session.Status("Processing category " + std::to_string(k) + " of " + std::to_string(count) +
+                       "...");
         const int sub = OpenFolderAt(fd, categories[k].c_str(), true);
         if (sub < 0) return kReadFailed;
         struct SubCloser {

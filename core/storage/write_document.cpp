@@ -171,7 +171,7 @@ bool WriteDocument(Session& session, const std::string& target, bool outbox, int
             if (!doc.InUse(c) || (outbox && !IsOutboxed(doc, c, 0))) continue;
             if (w.exploded || w.rich)
                 session.Status("Processing category " + std::to_string(c) + " of " +
-                                  std::to_string(categoryCount) + "...");
+                               std::to_string(categoryCount) + "...");
             if (w.exploded) w.exploded->CreateCategoryFolder(c);
             const int rows = static_cast<int>(doc.CategoryNotes[c].size());
             for (int r = 0; r < rows; ++r) {
@@ -191,7 +191,7 @@ bool WriteDocument(Session& session, const std::string& target, bool outbox, int
         for (CellRef ref : selection) {
             if (w.rich)
                 session.Status("Adding cell " + std::to_string(CellCategory(ref)) + ":" +
-                                  std::to_string(CellRow(ref)) + "...");
+                               std::to_string(CellRow(ref)) + "...");
             // Exploded: each note goes into its own category's folder, with the name.
             if (w.exploded && CellCategory(ref) != previous) {
                 previous = CellCategory(ref);

@@ -73,9 +73,7 @@ struct Fixture {
     Settings& settings = session.settings;
     test::RecordingObserver seen{session};
     int& repaints = seen.gridRepaints;
-    Fixture() {
-        settings.WordCountMethod = kSpaceTabReturn;
-    }
+    Fixture() { settings.WordCountMethod = kSpaceTabReturn; }
     void Category(int c, std::string name, std::initializer_list<std::string> notes) {
         doc.CategoryNotes[c] = {{std::move(name), 0}};
         for (const auto& n : notes)

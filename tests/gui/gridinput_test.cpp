@@ -4,9 +4,9 @@
 #include "app/gridinput.h"
 #include "app/mainwindow.h"
 #include "app/qtuiport.h"
+#include "core/model/options.h"
 #include "editor/noteeditor.h"
 #include "grid/notegrid.h"
-#include "core/model/options.h"
 #include "support/scripted_port.h"
 #include "support/temp_dir.h"
 
@@ -252,13 +252,28 @@ private slots:
         f.Start();
         f.session.doc.CategoryNotes[1][7].text = "see below\r\nhttp://example.org/x";
         f.session.doc.CategoryNotes[1][8].text = "http://a.example";
-        std::vector<std::string> opened;
-        f.window.gridInput()->hooks.open = [&](const std::string& t) { opened.push_back(t); };
+        // The window's own answers, except that targets are recorded, not opened.
+        struct RecordingHost : GridInputHost {
+            explicit RecordingHost(GridInputHost& w) : window(w) {}
+            void FocusEditor() override { window.FocusEditor(); }
+            void PopupMenu(QPoint at) override { window.PopupMenu(at); }
+            void RefillGridBox() override { window.RefillGridBox(); }
+            void UpdateCount() override { window.UpdateCount(); }
+            void Open(const std::string& t) override { opened.push_back(t); }
+            void Escape() override { window.Escape(); }
+            bool FindWindowFocused() override { return window.FindWindowFocused(); }
+            void ShowNavigatorPreview() override { window.ShowNavigatorPreview(); }
+            GridInputHost& window;
+            std::vector<std::string> opened;
+        } host(f.window.gridInput()->host());
+        std::vector<std::string>& opened = host.opened;
+        f.window.gridInput()->setHost(host);
         f.Click(1, 7, Qt::NoModifier, Qt::MiddleButton);
         QVERIFY(opened.empty()); // the note does not begin with an address
         f.Click(1, 8, Qt::NoModifier, Qt::MiddleButton);
         QCOMPARE(opened, (std::vector<std::string>{"http://a.example"}));
         QCOMPARE(f.grid->currentRow(), 8);
+        f.window.gridInput()->setHost(host.window);
     }
 
     void previewFollowsThePointer() {

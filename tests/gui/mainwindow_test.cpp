@@ -1,13 +1,17 @@
 // The main window on the offscreen platform: views, the row-height buttons, the count
 // panels and closing.
+#include "app/actions.h"
 #include "app/mainwindow.h"
+#include "app/progress.h"
 #include "app/qtuiport.h"
+#include "core/storage/save.h"
 #include "support/scripted_port.h"
 #include "support/temp_dir.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QMenu>
+#include <QMenuBar>
 #include <QTest>
 #include <QTextEdit>
 #include <QToolButton>
@@ -159,6 +163,58 @@ private slots:
         bold->click();
         QVERIFY(editor->textCursor().charFormat().fontWeight() >= QFont::Bold);
         QVERIFY(editor->document()->isModified());
+    }
+
+    void oneActionServesTheMenuBarTheTrayAndThePopUp() {
+        Fixture f;
+        f.Start();
+        auto itemsOf = [](QMenu* menu) {
+            QList<QAction*> all;
+            for (QAction* a : menu->actions())
+                if (!a->isSeparator()) all.push_back(a);
+            return all;
+        };
+        QAction* debug = f.window.actions().get(Act::ShowDebugMessages);
+        QMenu* tools = nullptr;
+        for (QAction* top : f.window.menuBar()->actions())
+            if (top->text() == "&Tools") tools = top->menu();
+        QVERIFY(tools);
+        QVERIFY(itemsOf(tools).contains(debug));
+        QVERIFY(itemsOf(f.window.trayMenu()).contains(debug));
+        // The Note menu's Launch is the pop-up's, with one enabled state.
+        QAction* launch = f.window.actions().get(Act::NoteLaunch);
+        QVERIFY(itemsOf(f.window.findChild<QMenu*>("NoteM")).contains(launch));
+        QVERIFY(itemsOf(f.window.gridPopupMenu()).contains(launch));
+        // The tray menu still ends with leaving the program.
+        QCOMPARE(itemsOf(f.window.trayMenu()).last()->text(), QString("Exit JB2"));
+    }
+
+    void theWritersProgressReachesTheWindow() {
+        Fixture f;
+        f.Start();
+        f.window.progress().setShowAfter(0);
+        // What the window shows at each line of progress.
+        struct Watcher : DocumentObserver {
+            explicit Watcher(TJB2& w) : window(w) {}
+            void Status(std::string_view text) override {
+                if (text.empty()) return;
+                shown.push_back(window.progress().lastLine());
+                QWidget* progress = window.progress().window();
+                inProgressWindow.push_back(progress && progress->isVisible() &&
+                                           window.progress().busy());
+            }
+            TJB2& window;
+            QStringList shown;
+            QList<bool> inProgressWindow;
+        } watcher(f.window);
+        ScopedObservation watching(f.session.observers, watcher);
+        QVERIFY(SaveDocumentSafely(f.session, f.dir.File("d.tye")));
+        QVERIFY(!watcher.shown.isEmpty());
+        QCOMPARE(watcher.shown.first(), QString("Processing category 1 of 1..."));
+        QVERIFY(!watcher.inProgressWindow.contains(false));
+        // Afterwards the window takes input again and the progress window is gone.
+        QVERIFY(!f.window.progress().busy());
+        QVERIFY(!f.window.progress().window());
     }
 
     void closingSavesAChangedDocument() {

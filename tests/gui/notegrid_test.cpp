@@ -1,11 +1,11 @@
 // The grid widget: geometry, scrolling, the current cell and the selection, keys and
 // mouse, the geometry operations, the standard-width window and the colour commands.
+#include "core/model/options.h"
 #include "grid/colorcommands.h"
 #include "grid/notegrid.h"
-#include "qtbridge/qtconvert.h"
 #include "grid/rowbuttons.h"
 #include "grid/setwidthdialog.h"
-#include "core/model/options.h"
+#include "qtbridge/qtconvert.h"
 #include "support/scripted_port.h"
 
 #include <QApplication>
@@ -633,7 +633,12 @@ void NoteGridTest::colourLabelsAreOffered() {
     SetBackgroundColorClick(*f.grid, ColorItem::Text, chooser);
     QCOMPARE(chooser.custom, (std::vector<std::int32_t>{1, 2, 3, 4, 5, 6, 7, 8, 200, 100}));
     // The editorial colours window can supply the labels.
-    SetColorLabelSource([](const Session&) { return std::vector<std::int32_t>(8, 42); });
+    struct : ColorLabelSource {
+        std::vector<std::int32_t> ColorLabels(const Session&) const override {
+            return std::vector<std::int32_t>(8, 42);
+        }
+    } labels;
+    SetColorLabelSource(&labels);
     SetBackgroundColorClick(*f.grid, ColorItem::Text, chooser);
     QCOMPARE(chooser.custom, (std::vector<std::int32_t>{42, 42, 42, 42, 42, 42, 42, 42, 200, 100}));
     SetColorLabelSource(nullptr);

@@ -1,0 +1,137 @@
+// Every command of the main window as one QAction, created once with its text, shortcut
+// and enabled-state rule, and looked up by its name wherever it shows: the menu bar, the
+// notification area's menu, the grid's pop-up menu and the formatting bar. Controllers
+// connect their slots to the actions; menus only arrange them (see menulayouts.h).
+#pragma once
+
+#include <QAction>
+#include <QObject>
+
+#include <array>
+#include <functional>
+
+class QMenu;
+class QWidget;
+
+namespace tessary {
+
+enum class Act {
+    // File
+    OpenTessary,
+    OpenExploded,
+    Reopen,
+    ReopenHistory,
+    Save,
+    SaveAs,
+    SaveExploded,
+    MarkSaved,
+    ExportOutbox,
+    CloseDocument,
+    NewInstance,
+    Exit,
+    // Note and Category
+    NoteLaunch,
+    NoteSaveAsText,
+    CopyToEditorScratchpad,
+    NoteWordGoal,
+    NoteBackground,
+    NoteTextColor,
+    NoteNormalColors,
+    CategoryWordGoal,
+    // The placeholder of the menus whose commands are not built yet
+    Coming,
+    // View
+    GridOnly,
+    EditorOnly,
+    GridAndEditor,
+    FullScreen,
+    ShowTrayMenu,
+    // Tools and Help
+    PlaintextifyTessary,
+    ShowDebugMessages,
+    ClearDebugMessages,
+    About,
+    // The notification area's own items
+    TrayAddClipboardToNotes,
+    TrayAddClipboardToCategory,
+    TrayAddClipboardToNewCategory,
+    TrayAddClipboardToLastUsed,
+    TrayAppendClipboardToPad,
+    TraySaveClipboardAsFile,
+    TrayFind,
+    TrayPad,
+    TraySaveTessary,
+    TrayExit,
+    // The grid's pop-up menu (its keys work while the grid has the focus)
+    SyncListToggle,
+    SelectionOutbox,
+    DuplicateOutboxHere,
+    MoveOutboxHere,
+    TransferOutboxTo,
+    TransferOutboxToNew,
+    TransferOutboxToLastUsed,
+    Class1,
+    Class2,
+    Class3,
+    Class4,
+    Declassify,
+    TransferClass1,
+    TransferClass2,
+    TransferClass3,
+    TransferClass4,
+    // The editor menu
+    EditorCut,
+    EditorCopy,
+    EditorPaste,
+    EditorSelectAll,
+    Bold,
+    Italic,
+    Underline,
+    StrikeOut,
+    FontDialog,
+    FontSize,
+    Courier10All,
+    Gloss,
+    Unformat,
+    StripReturns,
+    DeleteToEndOfLine,
+    ToggleWrapping,
+    RawRtfCode,
+    DiscardAllChanges,
+    // Only on the formatting bar
+    Center,
+    ChangeCase,
+    TextColor,
+    Count_
+};
+inline constexpr int kActCount = static_cast<int>(Act::Count_);
+
+class ActionRegistry : public QObject {
+    Q_OBJECT
+public:
+    explicit ActionRegistry(QObject* parent);
+
+    QAction* get(Act id) const { return actions_[static_cast<std::size_t>(id)]; }
+    QAction* operator[](Act id) const { return get(id); }
+
+    // Runs `slot` on `receiver` when the action is triggered.
+    template <class Slot> void On(Act id, const QObject* receiver, Slot&& slot) {
+        connect(get(id), &QAction::triggered, receiver, std::forward<Slot>(slot));
+    }
+    // The rule that decides whether the action is enabled, checked whenever a menu that
+    // shows it opens (and by Refresh).
+    void SetRule(Act id, std::function<bool()> enabled);
+    // Applies the rules of the actions `menu` shows.
+    void Refresh(QMenu& menu) const;
+    void Refresh(Act id) const;
+
+    // Gives the shortcut of each of `ids` to `widget` only, so that it works while the
+    // widget has the focus.
+    void AttachShortcuts(QWidget& widget, std::initializer_list<Act> ids);
+
+private:
+    std::array<QAction*, kActCount> actions_{};
+    std::array<std::function<bool()>, kActCount> rules_{};
+};
+
+} // namespace tessary

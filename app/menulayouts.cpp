@@ -1,0 +1,114 @@
+#include "app/menulayouts.h"
+
+#include <QMenu>
+#include <QMenuBar>
+
+namespace tessary {
+
+namespace menus {
+
+const MenuLayout File{"&File",
+                      "FileM",
+                      {Act::OpenTessary, Act::OpenExploded, Act::Reopen, Act::ReopenHistory,
+                       MenuItem::Line(), Act::Save, Act::SaveAs, Act::SaveExploded, Act::MarkSaved,
+                       Act::ExportOutbox, MenuItem::Line(), Act::CloseDocument, Act::NewInstance,
+                       MenuItem::Line(), Act::Exit}};
+
+const MenuLayout Format{"Format",
+                        "FormatM",
+                        {Act::Bold, Act::Italic, Act::Underline, Act::StrikeOut, Act::FontDialog,
+                         Act::FontSize, Act::Courier10All, Act::Gloss}};
+
+const MenuLayout Editor{"&Editor",
+                        "EditM",
+                        {Act::EditorCut, Act::EditorCopy, Act::EditorPaste, Act::EditorSelectAll,
+                         MenuItem::Line(), Format, Act::Unformat, Act::StripReturns,
+                         Act::DeleteToEndOfLine, Act::ToggleWrapping, Act::RawRtfCode,
+                         MenuItem::Line(), Act::DiscardAllChanges}};
+
+const MenuLayout NoteColor{
+    "&Color", nullptr, {Act::NoteBackground, Act::NoteTextColor, Act::NoteNormalColors}};
+
+const MenuLayout Note{"&Note",
+                      "NoteM",
+                      {Act::NoteLaunch, Act::NoteSaveAsText, Act::CopyToEditorScratchpad,
+                       Act::NoteWordGoal, NoteColor}};
+
+const MenuLayout Category{"&Category", "Category", {Act::CategoryWordGoal}};
+
+const MenuLayout Outbox{"&Outbox", nullptr, {Act::Coming}};
+const MenuLayout Pop{"&Pop", nullptr, {Act::Coming}};
+
+const MenuLayout View{
+    "&View",
+    "ViewM",
+    {Act::GridOnly, Act::EditorOnly, Act::GridAndEditor, Act::FullScreen, MenuItem::Line()}};
+
+const MenuLayout Tools{
+    "&Tools", nullptr, {Act::PlaintextifyTessary, Act::ShowDebugMessages, Act::ClearDebugMessages}};
+
+const MenuLayout Help{"&Help", nullptr, {Act::About}};
+
+const MenuLayout Tray{"",
+                      "Tray",
+                      {Act::TrayAddClipboardToNotes, Act::TrayAddClipboardToCategory,
+                       Act::TrayAddClipboardToNewCategory, Act::TrayAddClipboardToLastUsed,
+                       Act::TrayAppendClipboardToPad, Act::TraySaveClipboardAsFile,
+                       Act::ShowDebugMessages, Act::TrayFind, Act::TrayPad, Act::TraySaveTessary,
+                       Act::TrayExit}};
+
+const MenuLayout GridTransferClass{
+    "Transfer Class",
+    nullptr,
+    {Act::TransferClass1, Act::TransferClass2, Act::TransferClass3, Act::TransferClass4}};
+
+const MenuLayout GridClass{
+    "Class",
+    nullptr,
+    {Act::Class1, Act::Class2, Act::Class3, Act::Class4, Act::Declassify, GridTransferClass}};
+
+const MenuLayout GridPopup{"",
+                           "GridPopThynne",
+                           {Act::SyncListToggle, Act::SelectionOutbox, MenuItem::Line(),
+                            Act::DuplicateOutboxHere, Act::MoveOutboxHere, Act::TransferOutboxTo,
+                            Act::TransferOutboxToNew, Act::TransferOutboxToLastUsed,
+                            MenuItem::Line(), GridClass, MenuItem::Line(), Act::NoteLaunch,
+                            Act::NoteSaveAsText}};
+
+} // namespace menus
+
+void FillMenu(QMenu& menu, const MenuLayout& layout, const ActionRegistry& actions) {
+    if (layout.objectName) menu.setObjectName(layout.objectName);
+    for (const MenuItem& item : layout.items) {
+        switch (item.kind) {
+        case MenuItem::Action:
+            menu.addAction(actions.get(item.act));
+            break;
+        case MenuItem::Separator:
+            menu.addSeparator();
+            break;
+        case MenuItem::Submenu: {
+            QMenu* sub = menu.addMenu(QString::fromUtf8(item.submenu->title));
+            sub->setProperty("layout", QVariant::fromValue<const void*>(item.submenu));
+            FillMenu(*sub, *item.submenu, actions);
+            break;
+        }
+        }
+    }
+    QObject::connect(&menu, &QMenu::aboutToShow, &menu,
+                     [&menu, &actions] { actions.Refresh(menu); });
+}
+
+QMenu* AddMenu(QMenuBar& bar, const MenuLayout& layout, const ActionRegistry& actions) {
+    QMenu* menu = bar.addMenu(QString::fromUtf8(layout.title));
+    FillMenu(*menu, layout, actions);
+    return menu;
+}
+
+QMenu* FindSubmenu(const QMenu& menu, const MenuLayout& layout) {
+    for (QMenu* sub : menu.findChildren<QMenu*>(Qt::FindDirectChildrenOnly))
+        if (sub->property("layout").value<const void*>() == &layout) return sub;
+    return nullptr;
+}
+
+} // namespace tessary

@@ -1,0 +1,81 @@
+// The two navigator panes: beside the grid a chooser of the grid views over a list of
+// cells (or the note preview), beside the editor a chooser of the editor pages over a
+// list of lines (or the editor scratchpad). The lists are models over the document, so
+// that each view and page adds only how it fills them.
+#pragma once
+
+#include "core/model/navigation.h"
+#include "core/model/session.h"
+
+#include <QAbstractListModel>
+#include <QString>
+#include <vector>
+
+class QComboBox;
+class QListView;
+class QTextEdit;
+class QWidget;
+
+namespace tessary {
+
+class Editor;
+
+// One navigator's list: a line of text per entry and the entry's tag (a cell reference
+// for the grid views, what the page needs for the editor pages) as Qt::UserRole.
+class NavigatorModel : public QAbstractListModel {
+    Q_OBJECT
+public:
+    using QAbstractListModel::QAbstractListModel;
+
+    struct Line {
+        QString text;
+        int tag = 0;
+    };
+    void Reset(std::vector<Line> lines);
+    const std::vector<Line>& lines() const { return lines_; }
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+
+private:
+    std::vector<Line> lines_;
+};
+
+class NavigatorPanes : public QObject, public DocumentObserver {
+    Q_OBJECT
+public:
+    // Builds each pane's widgets into its host.
+    NavigatorPanes(Session& session, QWidget& gridHost, QWidget& editorHost, QObject* parent);
+
+    // Fills both lists again from the document.
+    void Refill();
+    // The grid navigator shows the note preview instead of its list, or the list again.
+    void ShowPreview(bool on);
+    void SetPreviewText(const QString& text);
+    // The four class views take the document's class names.
+    void ShowClassNames();
+    void ChooseGridView(int index);
+    void ChooseEditorPage(int index);
+
+    QComboBox& gridChooser() const { return *gridChooser_; }
+    QComboBox& editorChooser() const { return *editorChooser_; }
+    Editor& scratchpad() const { return *scratchpad_; }
+    NavigatorModel& gridModel() const { return *gridModel_; }
+    NavigatorModel& editorModel() const { return *editorModel_; }
+
+    void NavigatorsChanged() override { Refill(); }
+
+private:
+    Session& session_;
+    QComboBox* gridChooser_ = nullptr;
+    QListView* gridBox_ = nullptr;
+    QTextEdit* preview_ = nullptr;
+    QComboBox* editorChooser_ = nullptr;
+    QListView* editorBox_ = nullptr;
+    Editor* scratchpad_ = nullptr;
+    NavigatorModel* gridModel_ = nullptr;
+    NavigatorModel* editorModel_ = nullptr;
+    ScopedObservation registration_;
+};
+
+} // namespace tessary

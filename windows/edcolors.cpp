@@ -1,0 +1,7 @@
+#include "windows/edcolors.h"
+
+namespace tessary {
+
+TEdColors::TEdColors(QWidget* parent) : AuxWindow("EdColors", "Editorial Colors", parent) {}
+
+} // namespace tessary

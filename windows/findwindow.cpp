@@ -1,0 +1,7 @@
+#include "windows/findwindow.h"
+
+namespace tessary {
+
+TFRWindow::TFRWindow(QWidget* parent) : AuxWindow("FRWindow", "Find", parent) {}
+
+} // namespace tessary
