@@ -4,12 +4,15 @@
 #include "app/countpanels.h"
 #include "app/dialogs.h"
 #include "app/documentcontroller.h"
+#include "app/editoractions.h"
+#include "app/editorstatus.h"
 #include "app/idletasks.h"
 #include "app/menulayouts.h"
 #include "app/navigators.h"
 #include "app/panelayout.h"
 #include "app/progress.h"
 #include "app/tray.h"
+#include "app/viewsettings.h"
 #include "core/model/counts.h"
 #include "core/model/operations.h"
 #include "core/organise/launch.h"
@@ -28,7 +31,6 @@
 #include "windows/preview.h"
 #include "windows/trayscratchpad.h"
 
-#include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFileInfo>
@@ -36,8 +38,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
-#include <QTextBlock>
-#include <QTextLayout>
 #include <QTimer>
 
 namespace tessary {
@@ -79,18 +79,12 @@ TJB2::TJB2(Session& session, QtUiPort& port, std::string configPath, QWidget* pa
     };
     preview.documentTitle = [this] { return windowTitle(); };
     preview.navigatorPreview = [this](const QString& text) { navigators_->SetPreviewText(text); };
-    connect(noteEditor_, &NoteEditor::captionChanged, this, [this](const QString& caption) {
-        editorCaption_ = caption;
-        panes_->editorLabel().setText(caption);
-    });
+    editorStatus_ =
+        new EditorStatus(session_, *noteEditor_, panes_->editorLabel(), panes_->lineColumn());
     connect(noteEditor_, &NoteEditor::noteStored, this, [this](Cell cell) {
         noteGrid_->noteChanged(cell.category, cell.row);
         ScheduleTessaryCount();
     });
-    connect(noteEditor_, &QTextEdit::selectionChanged, this,
-            [this] { editorSelectionChanged_ = true; });
-    connect(noteEditor_, &QTextEdit::cursorPositionChanged, this,
-            [this] { editorSelectionChanged_ = true; });
 
     gridInput_ = new GridInput(*noteGrid_, *noteEditor_, *this, this);
     connect(noteGrid_, &NoteGrid::currentCellChanged, this,
@@ -134,7 +128,11 @@ TJB2::TJB2(Session& session, QtUiPort& port, std::string configPath, QWidget* pa
         if (trayPad_) trayPad_->show();
     });
     // After the scratchpad and the co-editor, whose controls take the editor keys too.
-    WireEditorCommands();
+    editorActions_ =
+        new EditorActions({*noteEditor_, navigators_->scratchpad(), *noteGrid_, *gridInput_,
+                           *panes_, *dialogs_, *actions_, *editorMenu_, *formatMenu_},
+                          this);
+    editorCommands_ = &editorActions_->commands();
 
     idle_ = new IdleTasks(session_, *progress_, this);
     connect(idle_, &IdleTasks::outboxStateChanged, noteGrid_, &NoteGrid::setOutboxNotEmpty);
@@ -145,10 +143,7 @@ TJB2::TJB2(Session& session, QtUiPort& port, std::string configPath, QWidget* pa
     });
     connect(idle_, &IdleTasks::iconTipChanged, tray_, &TrayControl::SetToolTip);
     connect(idle_, &IdleTasks::pass, this, [this] {
-        if (editorSelectionChanged_ && !(QApplication::keyboardModifiers() & Qt::ShiftModifier)) {
-            editorSelectionChanged_ = false;
-            UpdateEditorStatus();
-        }
+        editorStatus_->Idle();
         UpdateEditorCount();
         UpdateFocusDependentMenus();
         counts_->ShowEditorModified(noteEditor_->document()->isModified());
@@ -186,81 +181,7 @@ void TJB2::BuildMenus() {
     AddMenu(*bar, menus::Pop, *actions_);
     QMenu* view = AddMenu(*bar, menus::View, *actions_);
 
-    // The View menu's count modes and switches follow the settings.
-    struct CountMenu {
-        const char* title;
-        std::vector<const char*> items;
-        int Settings::*mode;
-        void (TJB2::*refresh)();
-    };
-    const CountMenu countMenus[] = {
-        {"&Tessary Count",
-         {"Off", "Words", "Characters", "Notes"},
-         &Settings::TessaryCountFmt,
-         &TJB2::UpdateTessaryCount},
-        {"&Category Count",
-         {"Off", "Words", "Characters", "Notes"},
-         &Settings::CatCountFmt,
-         &TJB2::GridChanged},
-        {"Notes &In Cat Count",
-         {"Off", "Words", "Characters"},
-         &Settings::GridCountFmt,
-         &TJB2::GridChanged},
-        {"Note Editor &Text Count",
-         {"Off", "Words", "Characters", "Lines"},
-         &Settings::EditorCountFmt,
-         &TJB2::UpdateEditorCount},
-    };
-    for (const CountMenu& spec : countMenus) {
-        QMenu* m = view->addMenu(spec.title);
-        auto* group = new QActionGroup(m);
-        int tag = 0;
-        for (const char* item : spec.items) {
-            QAction* a = m->addAction(item);
-            a->setCheckable(true);
-            a->setData(tag++);
-            group->addAction(a);
-            connect(a, &QAction::triggered, this, [this, a, mode = spec.mode, f = spec.refresh] {
-                session_.settings.*mode = a->data().toInt();
-                (this->*f)();
-            });
-        }
-        connect(m, &QMenu::aboutToShow, this, [this, m, mode = spec.mode] {
-            for (QAction* a : m->actions())
-                a->setChecked(a->data().toInt() == session_.settings.*mode);
-        });
-    }
-    // The editor takes the new background when its note loads again.
-    auto reload = [this] {
-        noteEditor_->StoreIfModified();
-        noteEditor_->SelectNote(true);
-    };
-    struct Switch {
-        const char* title;
-        bool Settings::*flag;
-        std::function<void()> after;
-    };
-    const Switch switches[] = {
-        {"Prefer Word Count Goals", &Settings::VMPreferGoals, [this] { GridChanged(); }},
-        {"Word Count Goal Progress Bars", &Settings::VMProgressBars, [this] { GridChanged(); }},
-        {"Show Linked File Names", &Settings::VMShowLinkedFileNames, [this] { GridChanged(); }},
-        {"Track editor cursor positions", &Settings::ScrollLastPosn, [] {}},
-        {"Color Editor BG (Plaintext notes)", &Settings::SyncPlainBGColor, reload},
-        {"Color Editor BG (Styled notes)", &Settings::SyncRTFBGColor, reload},
-        {"Note Preview in Nav Box", &Settings::NotePreviewInNavBox,
-         [this] { navigators_->ShowPreview(session_.settings.NotePreviewInNavBox); }},
-    };
-    view->addSeparator();
-    for (const Switch& s : switches) {
-        QAction* a = view->addAction(s.title);
-        a->setCheckable(true);
-        connect(a, &QAction::triggered, this, [this, flag = s.flag, after = s.after](bool on) {
-            session_.settings.*flag = on;
-            after();
-        });
-        connect(view, &QMenu::aboutToShow, a,
-                [this, a, flag = s.flag] { a->setChecked(session_.settings.*flag); });
-    }
+    AddViewSettings(*view, session_, {*counts_, *noteGrid_, *noteEditor_, *navigators_});
     view->addSeparator();
     view->addAction(actions_->get(Act::ShowTrayMenu));
 
@@ -339,88 +260,6 @@ void TJB2::ConnectCommands() {
         if (PlaintextifyTessary(session_)) GridChanged();
     });
     a.On(Act::SelectionOutbox, this, [this] { gridInput_->ToggleSelectionOutbox(); });
-}
-
-void TJB2::ConnectEditorCommands() {
-    ActionRegistry& a = *actions_;
-    auto command = [this](void (EditorCommands::*click)()) {
-        return [this, click] {
-            if (editorCommands_) (editorCommands_->*click)();
-        };
-    };
-    const std::pair<Act, void (EditorCommands::*)()> commands[] = {
-        {Act::EditorCut, &EditorCommands::EditorCutClick},
-        {Act::EditorCopy, &EditorCommands::EditorCopyClick},
-        {Act::EditorPaste, &EditorCommands::EditorPasteClick},
-        {Act::EditorSelectAll, &EditorCommands::EditorSelectAllClick},
-        {Act::Bold, &EditorCommands::BoldBClick},
-        {Act::Italic, &EditorCommands::ItalicBClick},
-        {Act::Underline, &EditorCommands::ToggleUnderlineClick},
-        {Act::StrikeOut, &EditorCommands::StrikeOutBClick},
-        {Act::FontDialog, &EditorCommands::FontBClick},
-        {Act::FontSize, &EditorCommands::FontSizeClick},
-        {Act::Courier10All, &EditorCommands::Courier10Click},
-        {Act::Gloss, &EditorCommands::EditorializeClick},
-        {Act::Unformat, &EditorCommands::PlaintextifyClick},
-        {Act::StripReturns, &EditorCommands::StripReturnsClick},
-        {Act::DeleteToEndOfLine, &EditorCommands::DelEOLClick},
-        {Act::ToggleWrapping, &EditorCommands::ToggleWrapClick},
-        {Act::DiscardAllChanges, &EditorCommands::UndoAllChangesClick},
-        {Act::Center, &EditorCommands::CenterBClick},
-        {Act::TextColor, &EditorCommands::ColorBClick},
-        {Act::ShowDebugMessages, &EditorCommands::DumpDebugMessagesClick},
-        {Act::ClearDebugMessages, &EditorCommands::ClearDebugMessages1Click},
-        {Act::CopyToEditorScratchpad, &EditorCommands::CopytoEditorScratchpad1Click},
-    };
-    for (const auto& [act, click] : commands)
-        a.On(act, this, command(click));
-    a.On(Act::ChangeCase, this, [this] {
-        if (editorCommands_) editorCommands_->CaseBClick(QApplication::keyboardModifiers());
-    });
-    a.On(Act::RawRtfCode, this, [this] {
-        if (editorCommands_) editorCommands_->RTFCodeClick(QApplication::keyboardModifiers());
-    });
-    connect(formatMenu_, &QMenu::aboutToShow, this, [this] {
-        if (editorCommands_)
-            actions_->get(Act::FontSize)->setText(editorCommands_->FormatMCaption());
-    });
-    connect(editorMenu_, &QMenu::aboutToShow, this, [this] {
-        actions_->get(Act::RawRtfCode)
-            ->setText(EditorCommands::RTFCodeCaption(QApplication::keyboardModifiers()));
-        if (!editorCommands_) return;
-        const EditMenuState state = editorCommands_->EditMClick();
-        actions_->get(Act::EditorCut)->setEnabled(state.cut);
-        actions_->get(Act::EditorCopy)->setEnabled(state.copy);
-        actions_->get(Act::EditorPaste)->setEnabled(state.paste);
-    });
-}
-
-void TJB2::WireEditorCommands() {
-    editorCommands_ = new EditorCommands(*noteEditor_, this);
-    editorCommands_->InstallKeys(navigators_->scratchpad());
-    CommandHooks& h = editorCommands_->hooks;
-    h.gridHasFocus = [this] { return noteGrid_->hasFocus(); };
-    h.fullScreenOn = [this] { return panes_->fullScreen(); };
-    h.leaveFullScreen = [this] { ToggleFullScreen(); };
-    h.gridShowing = [this] { return panes_->gridShowing(); };
-    h.gridOnly = [this] { TweakGridClick(); };
-    h.focusGridAt = [this](Cell cell) {
-        noteGrid_->setFocus();
-        noteGrid_->setCurrentCell(cell.category, cell.row);
-    };
-    h.setCurrentCell = [this](Cell cell) { noteGrid_->setCurrentCell(cell.category, cell.row); };
-    h.toggleSelectionOutbox = [this] { gridInput_->ToggleSelectionOutbox(); };
-    h.popupMenu = [this](Editor&, QPoint at) { editorMenu_->exec(at); };
-    h.chooseColor = [this](const QColor& initial, const std::vector<std::uint32_t>& custom) {
-        return dialogs_->ChooseColor(initial, custom);
-    };
-    h.chooseFont = [this](const std::string& face, double points) {
-        return dialogs_->ChooseFont(face, points);
-    };
-    h.textListDialog = [this](const std::string& caption, const std::string& text, bool editable) {
-        return dialogs_->Show(caption, text, editable);
-    };
-    ConnectEditorCommands();
 }
 
 // ---- what the core and the editor tell the window ----------------------------------
@@ -611,44 +450,7 @@ void TJB2::UpdateEditorCount() {
 }
 
 void TJB2::UpdateEditorStatus() {
-    QTextEdit* editor = noteEditor_;
-    if (!editor->hasFocus()) return;
-    QTextCursor cursor = editor->textCursor();
-    const int start = cursor.selectionStart(), length = cursor.selectionEnd() - start;
-    if (length > 0) {
-        const std::string selected =
-            text::Utf8ToWin1252(ToUtf8(cursor.selectedText().replace(QChar(0x2029), "\r\n")));
-        panes_->editorLabel().setText(FromDoc(SelectionCountText(
-            session_, length, editor->document()->characterCount() - 1, selected)));
-    } else {
-        selectionAnchor_ = cursor.position();
-        panes_->editorLabel().setText(editorCaption_);
-    }
-    const int caret = SelectionCaret(start, length, selectionAnchor_);
-    const QTextBlock block = editor->document()->findBlock(caret);
-    const QTextLayout* layout = block.layout();
-    int line = 0, lineStart = block.position();
-    // The editor line: lines of the blocks before, then the line within this block.
-    for (QTextBlock b = editor->document()->begin(); b.isValid() && b != block; b = b.next())
-        line += std::max(1, b.layout() ? b.layout()->lineCount() : 1);
-    bool firstLineOfParagraph = true;
-    if (layout && layout->lineCount() > 0) {
-        const QTextLine textLine = layout->lineForTextPosition(caret - block.position());
-        if (textLine.isValid()) {
-            line += textLine.lineNumber();
-            lineStart = block.position() + textLine.textStart();
-            firstLineOfParagraph = textLine.lineNumber() == 0;
-        }
-    }
-    const double fontSize = cursor.charFormat().fontPointSize() > 0
-                                ? cursor.charFormat().fontPointSize()
-                                : editor->font().pointSizeF();
-    const int column = CaretColumn(caret, line, lineStart, firstLineOfParagraph,
-                                   IndentCols(fontSize, session_.settings.ParagraphIndentPoints));
-    const bool left =
-        (block.blockFormat().alignment() & Qt::AlignHorizontal_Mask) == Qt::AlignLeft ||
-        block.blockFormat().alignment() == Qt::Alignment();
-    panes_->lineColumn().setText(FromDoc(LineColumnCaption(line, column, left)));
+    editorStatus_->Update();
 }
 
 // ---- the notification area -----------------------------------------------------------
@@ -719,7 +521,7 @@ void TJB2::NewInstanceClick() {
 
 void TJB2::NewTYXWindowPart() {
     ShowIconTip(kProgramTitle);
-    panes_->editorLabel().setText(" Editor");
+    editorStatus_->Reset();
     DocumentReplaced();
 }
 

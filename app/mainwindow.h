@@ -2,11 +2,13 @@
 // the notification-area icon and the global hot keys. It creates its parts and connects
 // them; each part does one job:
 //   ActionRegistry      every command as one QAction (actions.h), arranged by the menu
-//                       layouts (menulayouts.h)
+//                       layouts (menulayouts.h); the View menu's settings (viewsettings.h)
 //   DocumentController  the file commands, opening, closing, the configuration
 //   PaneLayout          the bars, the panes, the views, row heights, full screen
 //   NavigatorPanes      the two navigators
 //   CountPanels         the document's and the editor's counts
+//   EditorStatus        the editor's caption, selection counts, line and column
+//   EditorActions       the editor's commands behind the shared actions
 //   TrayControl         the notification area and the hot keys
 //   IdleTasks           the housekeeping at idle moments
 //   DialogService       the modal dialogs
@@ -32,7 +34,9 @@ class ActionRegistry;
 class CountPanels;
 class DialogService;
 class DocumentController;
+class EditorActions;
 class EditorCommands;
+class EditorStatus;
 class IdleTasks;
 class NavigatorPanes;
 class NoteEditor;
@@ -136,8 +140,6 @@ private:
     void ConnectDocument();
     void BuildMenus();
     void ConnectCommands();
-    void ConnectEditorCommands();
-    void WireEditorCommands();
     void ApplySettings();
     void UpdateFocusDependentMenus();
     void NewTYXWindowPart();
@@ -159,7 +161,9 @@ private:
     TrayControl* tray_ = nullptr;
     IdleTasks* idle_ = nullptr;
     GridInput* gridInput_ = nullptr;
+    EditorActions* editorActions_ = nullptr;
     EditorCommands* editorCommands_ = nullptr;
+    EditorStatus* editorStatus_ = nullptr;
     NoteGrid* noteGrid_ = nullptr;
     NoteEditor* noteEditor_ = nullptr;
 
@@ -184,10 +188,6 @@ private:
     QTimer* timer1_ = nullptr;
     bool closing_ = false;
     bool activated_ = false;
-    // What follows the editor at idle moments.
-    bool editorSelectionChanged_ = false;
-    int selectionAnchor_ = 0;
-    QString editorCaption_ = " Editor";
 };
 
 } // namespace tessary

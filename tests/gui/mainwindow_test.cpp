@@ -4,12 +4,16 @@
 #include "app/mainwindow.h"
 #include "app/progress.h"
 #include "app/qtuiport.h"
+#include "core/model/cellref.h"
+#include "core/model/navigation.h"
 #include "core/storage/save.h"
 #include "support/scripted_port.h"
 #include "support/temp_dir.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QLabel>
+#include <QListView>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTest>
@@ -215,6 +219,27 @@ private slots:
         // Afterwards the window takes input again and the progress window is gone.
         QVERIFY(!f.window.progress().busy());
         QVERIFY(!f.window.progress().window());
+    }
+
+    void navigatorsListWhatTheirPageShows() {
+        Fixture f;
+        f.Start();
+        auto* gridBox = f.window.findChild<QListView*>("GridBox");
+        auto* editorBox = f.window.findChild<QListView*>("EditorBox");
+        auto* editorChooser = f.window.findChild<QComboBox*>("EditorChooser");
+        QVERIFY(gridBox && editorBox && editorChooser);
+        // The categories view lists each category with its number.
+        QCOMPARE(gridBox->model()->rowCount(), 1);
+        QCOMPARE(gridBox->model()->index(0, 0).data().toString(), QString("1: A"));
+        QCOMPARE(gridBox->model()->index(0, 0).data(Qt::UserRole).toInt(), MakeCellRef(1, 0));
+        // The "Special" page lists its five insertions; the scratchpad page has no list.
+        editorChooser->setCurrentIndex(Index(EditorPage::Special));
+        QCOMPARE(editorBox->model()->rowCount(), 5);
+        QCOMPARE(editorBox->model()->index(0, 0).data().toString(), QString(" Date"));
+        editorChooser->setCurrentIndex(Index(EditorPage::EditorScratchpad));
+        QVERIFY(editorBox->isHidden());
+        QVERIFY(f.Child("Scratchpad")->isVisible());
+        QCOMPARE(f.session.settings.EditorChooser, Index(EditorPage::EditorScratchpad));
     }
 
     void closingSavesAChangedDocument() {
