@@ -19,6 +19,8 @@ std::string ToUtf8(const QString& s);
 // "Name|*.ext|Name|*.ext" as Qt's "Name (*.ext);;Name (*.ext)".
 QString QtFilter(std::string_view pairs);
 
+// Status lines and progress reach the window through the session's observers
+// (ProgressDisplay), not through the port.
 class QtUiPort : public UiPort {
 public:
     explicit QtUiPort(QWidget* parent = nullptr) : parent_(parent) {}

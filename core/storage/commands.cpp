@@ -149,7 +149,11 @@ Offer OfferToSave(Session& session, WindowChanges& window) {
 // successful read. 0, kReadFailed or errno.
 int ReadDocumentAt(Session& session, const std::string& path, WindowChanges& window) {
     if (IsKind(path, OutputKind::Tyx)) {
+        // A large document takes a while: whatever shows the progress shows it.
+        session.SetBusy(true);
+        session.Status("Reading...");
         const int status = ReadTyxFile(session, path, 1);
+        session.SetBusy(false);
         if (status == 0) window.Merge(LoadSideFiles(session, path));
         return status;
     }
