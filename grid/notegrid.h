@@ -12,7 +12,7 @@
 // changes those in the session calls syncFromSession().
 //
 // The main window drives it so:
-//   - session.repaintGrid: syncFromSession(), which also repaints;
+//   - DocumentObserver::GridChanged: syncFromSession(), which also repaints;
 //   - a note stored from the editor or changed by a command: noteChanged(c, r) (a change
 //     nobody reports is still noticed, by the text's length and hash); a category
 //     rewritten as a whole: categoryChanged(c); a document read or closed:
