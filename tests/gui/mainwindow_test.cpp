@@ -193,6 +193,23 @@ private slots:
         QCOMPARE(itemsOf(f.window.trayMenu()).last()->text(), QString("Exit JB2"));
     }
 
+    void aMenuOpeningAppliesItsActionsRules() {
+        Fixture f;
+        f.Start();
+        auto* view = f.window.findChild<QMenu*>("ViewM");
+        QVERIFY(view);
+        ActionRegistry& actions = f.window.actions();
+        f.window.TweakGridClick();
+        emit view->aboutToShow();
+        QVERIFY(!actions.get(Act::GridOnly)->isEnabled());
+        QVERIFY(actions.get(Act::EditorOnly)->isEnabled());
+        QVERIFY(actions.get(Act::GridAndEditor)->isEnabled());
+        f.window.NormalProportionClick();
+        emit view->aboutToShow();
+        QVERIFY(actions.get(Act::GridOnly)->isEnabled());
+        QVERIFY(!actions.get(Act::GridAndEditor)->isEnabled());
+    }
+
     void theWritersProgressReachesTheWindow() {
         Fixture f;
         f.Start();
