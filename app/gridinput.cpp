@@ -1,9 +1,9 @@
 #include "app/gridinput.h"
 
-#include "editor/noteeditor.h"
 #include "core/model/operations.h"
 #include "core/model/options.h"
 #include "core/organise/launch.h"
+#include "editor/noteeditor.h"
 
 #include <QApplication>
 #include <QEvent>

@@ -5,8 +5,8 @@
 // turns events into those commands and shows their results.
 #pragma once
 
-#include "grid/notegrid.h"
 #include "core/organise/gridedit.h"
+#include "grid/notegrid.h"
 
 #include <QObject>
 #include <QPoint>

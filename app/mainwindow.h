@@ -4,9 +4,9 @@
 
 #include "app/qtuiport.h"
 #include "core/model/session.h"
+#include "core/storage/commands.h"
 #include "platform/hotkeys.h"
 #include "platform/trayicon.h"
-#include "core/storage/commands.h"
 
 #include <QElapsedTimer>
 #include <QMainWindow>

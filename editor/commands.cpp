@@ -1,12 +1,12 @@
 #include "editor/commands.h"
 
-#include "editor/rtfadapter.h"
-#include "qtbridge/qtconvert.h"
 #include "core/model/operations.h"
 #include "core/rtf/reader.h"
 #include "core/rtf/writer.h"
 #include "core/storage/commands.h"
 #include "core/text/win1252.h"
+#include "editor/rtfadapter.h"
+#include "qtbridge/qtconvert.h"
 
 #include <QApplication>
 #include <QDialog>

@@ -10,8 +10,8 @@
 // the user's layout (Ctrl+Shift+9 is Ctrl+"(" on a US keyboard).
 #pragma once
 
-#include "editor/noteeditor.h"
 #include "core/storage/commands.h"
+#include "editor/noteeditor.h"
 
 #include <QDateTime>
 #include <QObject>

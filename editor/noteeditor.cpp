@@ -1,9 +1,9 @@
 #include "editor/noteeditor.h"
 
-#include "editor/rtfadapter.h"
-#include "qtbridge/qtconvert.h"
 #include "core/model/options.h"
 #include "core/text/win1252.h"
+#include "editor/rtfadapter.h"
+#include "qtbridge/qtconvert.h"
 
 #include <QApplication>
 #include <QFontMetrics>

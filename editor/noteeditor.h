@@ -12,9 +12,9 @@
 //                        at idle moments.
 #pragma once
 
-#include "editor/editor.h"
 #include "core/editor/notebinding.h"
 #include "core/model/session.h"
+#include "editor/editor.h"
 
 #include <QFont>
 #include <QString>

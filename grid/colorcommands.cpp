@@ -1,9 +1,9 @@
 #include "grid/colorcommands.h"
 
-#include "grid/notegrid.h"
-#include "qtbridge/qtconvert.h"
 #include "core/model/operations.h"
 #include "core/model/options.h"
+#include "grid/notegrid.h"
+#include "qtbridge/qtconvert.h"
 
 #include <QColorDialog>
 

@@ -26,9 +26,9 @@
 //     reason: keyboard, mouse or program), focusChanged.
 #pragma once
 
+#include "core/model/session.h"
 #include "grid/cellpainter.h"
 #include "grid/paintcache.h"
-#include "core/model/session.h"
 
 #include <QAbstractScrollArea>
 #include <QPoint>

@@ -1,11 +1,11 @@
 #include "grid/paintcache.h"
 
-#include "qtbridge/qtconvert.h"
 #include "core/model/counts.h"
 #include "core/model/operations.h"
 #include "core/model/options.h"
 #include "core/organise/launch.h"
 #include "core/storage/write_document.h"
+#include "qtbridge/qtconvert.h"
 
 #include <algorithm>
 #include <functional>

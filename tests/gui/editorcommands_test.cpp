@@ -1,8 +1,8 @@
 // The editor commands and the editor key table.
-#include "editor/commands.h"
-#include "editor/rtfadapter.h"
 #include "core/model/options.h"
 #include "core/rtf/reader.h"
+#include "editor/commands.h"
+#include "editor/rtfadapter.h"
 #include "support/scripted_port.h"
 
 #include <QApplication>

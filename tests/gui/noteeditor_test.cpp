@@ -1,11 +1,11 @@
 // The note editor bound to a document: loading, storing (plain or RTF), receivers,
 // SynchroNotes, linked files, backgrounds, the remembered caret, discarding changes,
 // the co-editor's binding and the note preview.
-#include "editor/noteeditor.h"
-#include "editor/rtfadapter.h"
 #include "core/model/operations.h"
 #include "core/model/options.h"
 #include "core/rtf/reader.h"
+#include "editor/noteeditor.h"
+#include "editor/rtfadapter.h"
 #include "support/scripted_port.h"
 #include "support/temp_dir.h"
 

@@ -1,9 +1,9 @@
 // The adapter between QTextDocument and our rich text, and the Editor control's content
 // in and out: every attribute survives the trip through Qt, and so does every character.
-#include "editor/editor.h"
-#include "editor/rtfadapter.h"
 #include "core/rtf/reader.h"
 #include "core/rtf/writer.h"
+#include "editor/editor.h"
+#include "editor/rtfadapter.h"
 
 #include <QApplication>
 #include <QDir>
