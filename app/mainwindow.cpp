@@ -1131,8 +1131,8 @@ void TJB2::RefillNavigators() {
             QString text;
             if (grid) {
                 const int c = CellCategory(e.tag), r = CellRow(e.tag);
-                text = FromDoc(
-                    DisplayLine(MakePlain(session_.doc.NoteText(c, r), 256), 80, true, false));
+                text = FromUtf8(
+                    DisplayLineUtf8(MakeDisplayPlain(session_.doc.NoteText(c, r), 1024), 80));
                 if (r == 0) text = QStringLiteral("%1: %2").arg(c).arg(text);
             } else {
                 text = FromDoc(e.text);
