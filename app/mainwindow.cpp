@@ -584,6 +584,7 @@ void TJB2::BuildMenus() {
     viewGridOnly_ = view->addAction("&Grid only", this, &TJB2::TweakGridClick);
     viewEditorOnly_ = view->addAction("&Editor only", this, &TJB2::TweakEditorClick);
     viewBoth_ = view->addAction("&Both editor and grid", this, &TJB2::NormalProportionClick);
+    view->addAction("Set Category Widths", this, [this] { scw_->Open(); });
     QAction* fullScreen = view->addAction("Full Screen", this, &TJB2::ToggleFullScreen);
     fullScreen->setShortcuts({QKeySequence(Qt::ALT | Qt::Key_F11),
                               QKeySequence(Qt::CTRL | Qt::ALT | Qt::SHIFT | Qt::Key_F)});
