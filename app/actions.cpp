@@ -47,6 +47,7 @@ const std::vector<ActionSpec>& Specs() {
         {Act::GridOnly, "&Grid only"},
         {Act::EditorOnly, "&Editor only"},
         {Act::GridAndEditor, "&Both editor and grid"},
+        {Act::SetCategoryWidths, "Set Category Widths"},
         {Act::FullScreen, "Full Screen", QKeySequence(Qt::ALT | Qt::Key_F11),
          QKeySequence(Qt::CTRL | Qt::ALT | Qt::SHIFT | Qt::Key_F)},
         {Act::ShowTrayMenu, "Tray Menu"},

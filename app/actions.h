@@ -44,6 +44,7 @@ enum class Act {
     GridOnly,
     EditorOnly,
     GridAndEditor,
+    SetCategoryWidths,
     FullScreen,
     ShowTrayMenu,
     // Tools and Help

@@ -248,6 +248,7 @@ void TJB2::ConnectCommands() {
     a.On(Act::GridOnly, this, [this] { TweakGridClick(); });
     a.On(Act::EditorOnly, this, [this] { TweakEditorClick(); });
     a.On(Act::GridAndEditor, this, [this] { NormalProportionClick(); });
+    a.On(Act::SetCategoryWidths, this, [this] { scw_->Open(); });
     a.On(Act::FullScreen, this, [this] { ToggleFullScreen(); });
     a.SetRule(Act::GridAndEditor,
               [this] { return panes_->gridShowing() != panes_->editorShowing(); });

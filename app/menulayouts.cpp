@@ -39,10 +39,10 @@ const MenuLayout Category{"&Category", "Category", {Act::CategoryWordGoal}};
 const MenuLayout Outbox{"&Outbox", nullptr, {Act::Coming}};
 const MenuLayout Pop{"&Pop", nullptr, {Act::Coming}};
 
-const MenuLayout View{
-    "&View",
-    "ViewM",
-    {Act::GridOnly, Act::EditorOnly, Act::GridAndEditor, Act::FullScreen, MenuItem::Line()}};
+const MenuLayout View{"&View",
+                      "ViewM",
+                      {Act::GridOnly, Act::EditorOnly, Act::GridAndEditor, Act::SetCategoryWidths,
+                       Act::FullScreen, MenuItem::Line()}};
 
 const MenuLayout Tools{
     "&Tools", nullptr, {Act::PlaintextifyTessary, Act::ShowDebugMessages, Act::ClearDebugMessages}};

@@ -102,7 +102,7 @@ void NavigatorPanes::Refill() {
     for (const ListEntry& e : RefillGridBox(session_)) {
         const int c = CellCategory(e.tag), r = CellRow(e.tag);
         QString text =
-            FromDoc(DisplayLine(MakePlain(session_.doc.NoteText(c, r), 256), 80, true, false));
+            FromUtf8(DisplayLineUtf8(MakeDisplayPlain(session_.doc.NoteText(c, r), 1024), 80));
         if (r == 0) text = QStringLiteral("%1: %2").arg(c).arg(text);
         lines.push_back({text, e.tag});
     }

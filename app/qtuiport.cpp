@@ -10,10 +10,6 @@
 
 namespace tessary {
 
-QString FromUtf8(std::string_view s) {
-    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
-}
-
 std::string ToUtf8(const QString& s) {
     return s.toUtf8().toStdString();
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "core/model/uiport.h"
+#include "qtbridge/qtconvert.h"
 
 #include <QString>
 
@@ -12,8 +13,7 @@ namespace tessary {
 // Program title used on dialogs.
 inline const char* const kProgramTitle = "Tessary Jumbleton ZUr";
 
-// UTF-8 to QString and back: the core speaks UTF-8 through the port.
-QString FromUtf8(std::string_view s);
+// QString to UTF-8 (FromUtf8 is the way back): the core speaks UTF-8 through the port.
 std::string ToUtf8(const QString& s);
 
 // "Name|*.ext|Name|*.ext" as Qt's "Name (*.ext);;Name (*.ext)".

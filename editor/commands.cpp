@@ -40,10 +40,6 @@ const std::vector<std::uint32_t> kCustomColors = {
     0x000000FF, 0x0000FF00, 0x00FF0000, 0x0000FFFF, 0x00FF00FF, 0x00FFFF00, 0x00C0C0C0, 0x00A0A0A0,
     0x00000080, 0x00008000, 0x00800000, 0x000080FF, 0x008000FF, 0x008080FF, 0x00808080, 0x00606060};
 
-QString FromUtf8(std::string_view s) {
-    return QString::fromUtf8(s.data(), qsizetype(s.size()));
-}
-
 // Whether a key event is `key` (or, for shifted combinations, the character Shift gives
 // on the layout) with exactly the modifiers `mods`.
 bool Is(const QKeyEvent* e, Qt::KeyboardModifiers mods, std::initializer_list<int> keys) {

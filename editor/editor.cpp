@@ -1,9 +1,9 @@
 #include "editor/editor.h"
 
-#include "editor/rtfadapter.h"
 #include "core/model/document.h"
 #include "core/rtf/reader.h"
 #include "core/rtf/writer.h"
+#include "editor/rtfadapter.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>

@@ -315,14 +315,16 @@ void NoteEditor::ShowLinkedWriteProblem() {
 
 void NoteEditor::ShowNotePreview(int c, int r) {
     const QString title = previewHooks_.documentTitle ? previewHooks_.documentTitle() : QString();
-    const NotePreview p = MakeNotePreview(session_, c, r, ToWin1252(title));
+    const QByteArray titleUtf8 = title.toUtf8();
+    const NotePreview p =
+        MakeNotePreview(session_, c, r, std::string_view(titleUtf8), PreviewText::Utf8);
     const Settings& s = session_.settings;
     if (s.PreviewShouldBeVisible && previewHooks_.previewWindow)
-        previewHooks_.previewWindow(FromWin1252(p.caption), FromWin1252(p.text));
+        previewHooks_.previewWindow(FromUtf8(p.caption), FromUtf8(p.text));
     else if (s.NotePreviewInNavBox && previewHooks_.navigatorPreview)
-        previewHooks_.navigatorPreview(FromWin1252(p.text));
+        previewHooks_.navigatorPreview(FromUtf8(p.text));
     if (previewHooks_.gridTip)
-        previewHooks_.gridTip(p.inDocument ? FromWin1252(p.tip) : " " + title, p.tipBold);
+        previewHooks_.gridTip(p.inDocument ? FromUtf8(p.tip) : " " + title, p.tipBold);
 }
 
 void NoteEditor::SaveSnapshot() {

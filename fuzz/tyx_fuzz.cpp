@@ -2,9 +2,9 @@
 // the round trip through the writer (what was read must read back the same).
 #include "core/model/operations.h"
 #include "core/model/options.h"
-#include "null_port.h"
 #include "core/storage/tyx.h"
 #include "core/storage/write_document.h"
+#include "null_port.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -1,9 +1,9 @@
 #include "grid/cellpainter.h"
 
-#include "qtbridge/qtconvert.h"
 #include "core/model/counts.h"
 #include "core/model/operations.h"
 #include "core/model/options.h"
+#include "qtbridge/qtconvert.h"
 
 #include <QFontMetrics>
 #include <QPainter>

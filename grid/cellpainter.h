@@ -9,8 +9,8 @@
 // T and B-1.
 #pragma once
 
-#include "grid/paintcache.h"
 #include "core/model/session.h"
+#include "grid/paintcache.h"
 
 #include <QColor>
 #include <QFont>

@@ -562,9 +562,36 @@ void NoteGrid::keyReleaseEvent(QKeyEvent* event) {
     QAbstractScrollArea::keyReleaseEvent(event);
 }
 
+void NoteGrid::SetStandardWidth(int width) {
+    width = std::clamp(width, kMinStandardWidth, kMaxStandardWidth);
+    session_.settings.NoteGridPrefColWidth = width;
+    FitColumnWidths();
+}
+
+int NoteGrid::headerBorderAt(const QPoint& pos) const {
+    constexpr int kGrip = 3;
+    if (pos.y() < 0 || pos.y() >= fixedHeight()) return 0;
+    for (int c = leftCol_; c < colCount(); ++c) {
+        const QRect rect = cellRect(c, 0);
+        if (rect.isEmpty()) break;
+        const int border = rect.right() + 1; // the grid line after the column
+        if (pos.x() < border - kGrip) return 0;
+        if (pos.x() <= border + kGrip) return c;
+    }
+    return 0;
+}
+
 void NoteGrid::mousePressEvent(QMouseEvent* event) {
-    const GridCell hit = cellAt(event->position().toPoint());
+    const QPoint pos = event->position().toPoint();
+    const GridCell hit = cellAt(pos);
     if (!hasFocus()) setFocus(Qt::MouseFocusReason);
+    if (event->button() == Qt::LeftButton) {
+        // A category header's right border is dragged to set the category width.
+        if (const int c = headerBorderAt(pos)) {
+            widthDragCol_ = c;
+            return;
+        }
+    }
     if (input_ && input_->gridMousePress(event, hit)) return;
     if (event->button() != Qt::LeftButton || !hit.valid() || hit.col < 1 || hit.row < 1) return;
     const bool extend = event->modifiers() & Qt::ShiftModifier;
@@ -575,6 +602,20 @@ void NoteGrid::mousePressEvent(QMouseEvent* event) {
 void NoteGrid::mouseMoveEvent(QMouseEvent* event) {
     const QPoint pos = event->position().toPoint();
     const GridCell hit = cellAt(pos);
+    if (widthDragCol_ != 0) {
+        if (!(event->buttons() & Qt::LeftButton)) {
+            widthDragCol_ = 0;
+        } else {
+            const int left = columnX(widthDragCol_);
+            const int before = session_.settings.NoteGridPrefColWidth;
+            SetStandardWidth(pos.x() - left);
+            if (session_.settings.NoteGridPrefColWidth != before)
+                emit standardWidthChanged(session_.settings.NoteGridPrefColWidth);
+            return;
+        }
+    }
+    const Qt::CursorShape shape = headerBorderAt(pos) ? Qt::SplitHCursor : Qt::ArrowCursor;
+    if (viewport()->cursor().shape() != shape) viewport()->setCursor(shape);
     if (input_ && input_->gridMouseMove(event, hit)) return;
     if (!dragging_ || !(event->buttons() & Qt::LeftButton)) return;
     // Beyond an edge the selection stretches one cell past the cells in view.
@@ -596,12 +637,20 @@ void NoteGrid::mouseMoveEvent(QMouseEvent* event) {
 
 void NoteGrid::mouseReleaseEvent(QMouseEvent* event) {
     const GridCell hit = cellAt(event->position().toPoint());
-    if (event->button() == Qt::LeftButton) dragging_ = false;
+    if (event->button() == Qt::LeftButton) {
+        dragging_ = false;
+        if (widthDragCol_ != 0) {
+            widthDragCol_ = 0;
+            return;
+        }
+    }
     if (input_ && input_->gridMouseRelease(event, hit)) return;
 }
 
 void NoteGrid::mouseDoubleClickEvent(QMouseEvent* event) {
     const GridCell hit = cellAt(event->position().toPoint());
+    if (event->button() == Qt::LeftButton && headerBorderAt(event->position().toPoint()))
+        return mousePressEvent(event);
     if (input_ && input_->gridDoubleClick(event, hit)) return;
     mousePressEvent(event);
 }

@@ -26,9 +26,9 @@
 //     reason: keyboard, mouse or program), focusChanged.
 #pragma once
 
+#include "core/model/session.h"
 #include "grid/cellpainter.h"
 #include "grid/paintcache.h"
-#include "core/model/session.h"
 
 #include <QAbstractScrollArea>
 #include <QPoint>
@@ -167,11 +167,22 @@ public:
     // Chooses the category width near NoteGridPrefColWidth so that the columns in view
     // fill the grid's width; returns the width chosen.
     int FitColumnWidths();
+    // The standard category width (NoteGridPrefColWidth, limited to what "Set Category
+    // Widths" offers) and the columns fitted to it, as a drag of a category header's
+    // right border sets it.
+    static constexpr int kMinStandardWidth = 60;
+    static constexpr int kMaxStandardWidth = 600;
+    void SetStandardWidth(int width);
+    // The category whose header's right border is at `viewportPos` (within a few
+    // pixels), or 0.
+    int headerBorderAt(const QPoint& viewportPos) const;
 
 signals:
     void currentCellChanged(int col, int row, tessary::NoteGrid::MoveReason reason);
     void selectionChanged();
     void focusChanged(bool focused);
+    // The standard category width changed by a drag of a header border.
+    void standardWidthChanged(int width);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -206,6 +217,7 @@ private:
     mutable std::vector<long long> colStart_; // prefix sums of width + line, lazily
     mutable bool colStartValid_ = false;
     int standardWidth_ = kDefaultColWidth;
+    int widthDragCol_ = 0; // the category whose header border is being dragged
     int rowCount_ = 0;
     int noteRowHeight_ = kDefaultRowHeight;
     int leftCol_ = 1;

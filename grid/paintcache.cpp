@@ -1,11 +1,11 @@
 #include "grid/paintcache.h"
 
-#include "qtbridge/qtconvert.h"
 #include "core/model/counts.h"
 #include "core/model/operations.h"
 #include "core/model/options.h"
 #include "core/organise/launch.h"
 #include "core/storage/write_document.h"
+#include "qtbridge/qtconvert.h"
 
 #include <algorithm>
 #include <functional>
@@ -44,6 +44,21 @@ QString DisplayText(std::string_view plain, int limit, bool* cut) {
                 break;
             }
         }
+    }
+    return out;
+}
+
+QString DisplayText(const QString& plain, int limit) {
+    QString out;
+    out.reserve(std::min<qsizetype>(plain.size(), limit));
+    for (qsizetype i = 0; i < plain.size() && out.size() < limit; ++i) {
+        const QChar ch = plain[i];
+        if (ch == u'\r' || ch == u'\n') {
+            if (ch == u'\r' && i + 1 < plain.size() && plain[i + 1] == u'\n') ++i;
+            out.append(QChar(QChar::LineSeparator));
+            continue;
+        }
+        out.append(ch);
     }
     return out;
 }
@@ -88,6 +103,11 @@ void PaintCache::Fill(Session& session, Slot& slot) {
     const std::string plain = MakePlain(content);
     NoteInfo info;
     info.display = DisplayText(plain, kDisplayLimit, &info.inkBeyondDisplay);
+    // Rich text keeps characters that Windows-1252 cannot hold; its plain form shows each
+    // as "?", so the cell reads them again from the rich text.
+    if (plain.size() != content.size() && IsRtf(content) && plain.find('?') != std::string::npos)
+        info.display =
+            DisplayText(FromUtf8(MakeDisplayPlain(content, 4 * kDisplayLimit)), kDisplayLimit);
     info.plainLength = static_cast<std::int64_t>(plain.size());
     info.words = CountWords(plain, slot.key.method);
     info.styled = plain != content;

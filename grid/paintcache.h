@@ -155,5 +155,7 @@ QStaticText PreparedLine(const QString& text, const QFont& font);
 
 // The plain text as the grid draws it: CR LF, CR and LF each become one line separator.
 QString DisplayText(std::string_view plain, int limit, bool* cut = nullptr);
+// The same for text already in Unicode.
+QString DisplayText(const QString& plain, int limit);
 
 } // namespace tessary

@@ -30,6 +30,18 @@ TSCW::TSCW(NoteGrid& grid, QWidget* parent)
     row->addWidget(pcw_, 1);
     row->addWidget(label1_);
     connect(pcw_, &QSlider::valueChanged, this, &TSCW::PCWChange);
+    // A drag of a header border moves the bar along without a change of its own.
+    connect(&grid_, &NoteGrid::standardWidthChanged, this, [this](int width) {
+        const QSignalBlocker quiet(pcw_);
+        pcw_->setValue(width);
+        label1_->setText(QString::number(pcw_->value()));
+    });
+}
+
+void TSCW::Open() {
+    show();
+    raise();
+    activateWindow();
 }
 
 void TSCW::PCWChange(int position) {

@@ -21,6 +21,8 @@ public:
 
     // A change of the track bar: store the width, refit the columns, show the number.
     void PCWChange(int position);
+    // "Set Category Widths": shows the window (it does not hold the others up) in front.
+    void Open();
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -1,5 +1,5 @@
 // Conversions at the border between the document's values and Qt: colours stored as
-// 0x00BBGGRR numbers, and Windows-1252 text.
+// 0x00BBGGRR numbers, Windows-1252 text, and the UTF-8 text the core gives for showing.
 #pragma once
 
 #include "core/text/win1252.h"
@@ -37,6 +37,11 @@ inline QString FromWin1252(std::string_view bytes) {
         *dst++ = b < 0x80 ? QChar(b) : QChar(static_cast<char16_t>(text::Win1252ToUnicode(b)));
     }
     return out;
+}
+
+// UTF-8 text (what the core gives for showing a note: MakeDisplayPlain) as a QString.
+inline QString FromUtf8(std::string_view utf8) {
+    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
 }
 
 // A QString as Windows-1252 bytes; characters the code page lacks become '?'.

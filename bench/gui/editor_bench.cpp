@@ -16,9 +16,9 @@
 // Reported in milliseconds of this thread's processor time, medians of RUNS (default 15),
 // with wall-clock medians beside them. Runs on the offscreen platform unless
 // QT_QPA_PLATFORM says otherwise.
-#include "editor/noteeditor.h"
 #include "core/model/options.h"
 #include "core/model/quiet_uiport.h"
+#include "editor/noteeditor.h"
 #include "synthetic.h"
 #include "timing.h"
 

@@ -21,10 +21,10 @@
 //           fill every cell (4 x 25), so the two differ only in their size;
 //   framed  the same with rows 76 pixels, 10 rows high (4 x 10 cells).
 // Runs on the offscreen platform unless QT_QPA_PLATFORM says otherwise.
-#include "grid/notegrid.h"
 #include "core/model/options.h"
 #include "core/model/quiet_uiport.h"
 #include "core/storage/tyx.h"
+#include "grid/notegrid.h"
 #include "synthetic.h"
 #include "timing.h"
 

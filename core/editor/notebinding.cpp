@@ -309,8 +309,14 @@ Cell NoteBinding::Store(Cell target, const std::string& newText) {
     return written;
 }
 
-NotePreview MakeNotePreview(Session& session, int c, int r, std::string_view documentTitle) {
+NotePreview MakeNotePreview(Session& session, int c, int r, std::string_view documentTitle,
+                            PreviewText encoding) {
     TessaryDocument& doc = session.doc;
+    const bool utf8 = encoding == PreviewText::Utf8;
+    auto shown = [utf8](std::string bytes) { return utf8 ? text::Win1252ToUtf8(bytes) : bytes; };
+    auto line = [utf8](std::string_view text) {
+        return utf8 ? DisplayLineUtf8(text, 256) : DisplayLine(text, 256, true, false);
+    };
     NotePreview p;
     if (!NoteExists(doc, c, r)) {
         p.tip = " " + std::string(documentTitle);
@@ -318,16 +324,17 @@ NotePreview MakeNotePreview(Session& session, int c, int r, std::string_view doc
         return p;
     }
     p.inDocument = true;
-    if (r >= 1 && IsLinked(doc, c, r)) p.text = "[" + GetLinkedFileName(doc, c, r) + "] ";
-    p.text += GetNoteText(session, c, r, true);
-    const std::string name = DisplayLine(doc.Name(c), 256, true, false);
+    if (r >= 1 && IsLinked(doc, c, r)) p.text = shown("[" + GetLinkedFileName(doc, c, r) + "] ");
+    p.text +=
+        utf8 ? MakeDisplayPlain(GetNoteText(session, c, r)) : GetNoteText(session, c, r, true);
+    const std::string name = shown(DisplayLine(doc.Name(c), 256, true, false));
     p.caption = " " + name + ":" + std::to_string(r);
     if (r == 0) {
         p.tip = " " + name;
         p.tipBold = true;
     } else {
-        const std::string shown = DisplayLine(p.text, 256, true, false);
-        p.tip = session.settings.ShowCatsInGridBox ? " " + shown : " " + name + ":" + shown;
+        const std::string text = line(p.text);
+        p.tip = session.settings.ShowCatsInGridBox ? " " + text : " " + name + ":" + text;
     }
     return p;
 }

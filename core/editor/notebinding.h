@@ -121,8 +121,10 @@ private:
     BindingView* view_ = nullptr;
 };
 
-// What the note preview shows for the cell under the pointer or just chosen (all
-// Windows-1252). Labels show text as it is: ampersands are not doubled.
+// What the note preview shows for the cell under the pointer or just chosen, in
+// Windows-1252 or, for showing, in UTF-8 with every character of the note kept. Labels
+// show text as it is: ampersands are not doubled.
+enum class PreviewText { Win1252, Utf8 };
 struct NotePreview {
     bool inDocument = false; // c >= 1 and r within the category
     std::string caption;     // of the preview window: " <category>:<row>"
@@ -130,7 +132,9 @@ struct NotePreview {
     std::string tip;         // the grid tip label, before it is shortened to fit
     bool tipBold = false;    // a header (row 0) or a cell outside the document
 };
-// `documentTitle` is the main window's title, shown for a cell outside the document.
-NotePreview MakeNotePreview(Session& session, int c, int r, std::string_view documentTitle);
+// `documentTitle` is the main window's title, shown for a cell outside the document (in
+// the encoding asked for).
+NotePreview MakeNotePreview(Session& session, int c, int r, std::string_view documentTitle,
+                            PreviewText encoding = PreviewText::Win1252);
 
 } // namespace tessary

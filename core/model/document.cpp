@@ -1,5 +1,7 @@
 #include "core/model/document.h"
 
+#include "core/text/win1252.h"
+
 #include <algorithm>
 
 namespace tessary {
@@ -75,6 +77,32 @@ std::string DisplayLine(std::string_view text, size_t maxLength, bool keepHigh,
     out = out.substr(first, last - first + 1);
     if (out.size() > maxLength) out.resize(maxLength > 0 ? maxLength - 1 : 0);
     return out;
+}
+
+std::string DisplayLineUtf8(std::string_view utf8, size_t maxLength) {
+    std::u32string out;
+    out.reserve(std::min(utf8.size(), maxLength + 8));
+    for (std::size_t pos = 0; pos < utf8.size();) {
+        const char32_t ch = text::DecodeUtf8(utf8, pos);
+        if (ch == U'\r')
+            out.push_back(U'\u00b6');
+        else if (ch >= U' ')
+            out.push_back(ch);
+        if (!out.empty() && out.back() != U' ') {
+            auto first = out.find_first_not_of(U' ');
+            if (out.size() - first > maxLength + 1) break;
+        }
+    }
+    auto first = out.find_first_not_of(U' ');
+    if (first == std::u32string::npos) return {};
+    auto last = out.find_last_not_of(U' ');
+    out = out.substr(first, last - first + 1);
+    if (out.size() > maxLength) out.resize(maxLength > 0 ? maxLength - 1 : 0);
+    std::string bytes;
+    bytes.reserve(out.size());
+    for (char32_t ch : out)
+        text::AppendUtf8(bytes, ch);
+    return bytes;
 }
 
 void ClearCategoriesFrom(TessaryDocument& doc, int first) {

@@ -96,6 +96,9 @@ inline bool IsRtf(std::string_view text) {
 // The one-line display form of a note or name for lists and menus.
 std::string DisplayLine(std::string_view text, size_t maxLength, bool keepHigh,
                         bool doubleAmpersands);
+// The same one-line form of UTF-8 text, for showing: every character stays (as with
+// keepHigh), ampersands are not doubled, and maxLength counts characters.
+std::string DisplayLineUtf8(std::string_view utf8, size_t maxLength);
 
 // The text of a note or the notes of category c changed: its counts are made afresh.
 inline void CategoryTextChanged(TessaryDocument& doc, int c) {

@@ -3,6 +3,7 @@
 #include "core/model/counts.h"
 #include "core/model/options.h"
 #include "core/rtf/plain.h"
+#include "core/text/win1252.h"
 
 #include <algorithm>
 #include <atomic>
@@ -33,6 +34,19 @@ std::string MakePlain(std::string_view text, std::size_t maxChars) {
         return std::string(text);
     }
     return rtf::PlainText1252(text, maxChars);
+}
+
+std::string MakeDisplayPlain(std::string_view text, std::size_t maxBytes) {
+    if (IsRtf(text)) return rtf::PlainTextUtf8(text, maxBytes);
+    std::string utf8 = text::Win1252ToUtf8(text.substr(0, maxBytes ? maxBytes : text.npos));
+    if (maxBytes > 0 && utf8.size() > maxBytes) {
+        // Back to the start of the character that crosses the limit.
+        std::size_t end = maxBytes;
+        while (end > 0 && (static_cast<unsigned char>(utf8[end]) & 0xC0) == 0x80)
+            --end;
+        utf8.resize(end);
+    }
+    return utf8;
 }
 
 std::uint64_t MakePlainCallCount() {

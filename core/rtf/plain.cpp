@@ -46,7 +46,13 @@ public:
 
     void Char(char32_t c, const detail::CharState&) override {
         char buf[4];
-        Append(buf, detail::PlainBytes(c, utf8_, buf));
+        const std::size_t n = detail::PlainBytes(c, utf8_, buf);
+        // A character's UTF-8 sequence is never cut: it goes whole or not at all.
+        if (utf8_ && n > 1 && max_ && out_.size() + n > max_) {
+            done = true;
+            return;
+        }
+        Append(buf, n);
     }
 
     void Paragraph(const ParaFormat&, const detail::CharState&) override { Append("\r\n", 2); }
@@ -81,8 +87,8 @@ std::string PlainText1252(std::string_view rtf, std::size_t maxChars) {
     return Extract(rtf, false, maxChars);
 }
 
-std::string PlainTextUtf8(std::string_view rtf) {
-    return Extract(rtf, true, 0);
+std::string PlainTextUtf8(std::string_view rtf, std::size_t maxBytes) {
+    return Extract(rtf, true, maxBytes);
 }
 
 } // namespace tessary::rtf

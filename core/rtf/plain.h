@@ -15,7 +15,8 @@ namespace tessary::rtf {
 // the result to that many characters.
 std::string PlainText1252(std::string_view rtf, std::size_t maxChars = 0);
 
-// The same text as UTF-8, keeping every character.
-std::string PlainTextUtf8(std::string_view rtf);
+// The same text as UTF-8, keeping every character. maxBytes > 0 cuts the result to at most
+// that many bytes, never inside a character.
+std::string PlainTextUtf8(std::string_view rtf, std::size_t maxBytes = 0);
 
 } // namespace tessary::rtf

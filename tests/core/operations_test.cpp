@@ -55,6 +55,28 @@ TEST(DisplayLine, MakesOneLine) {
     }
 }
 
+TEST(DisplayLineUtf8, KeepsEveryCharacterAndCountsCharacters) {
+    struct Case {
+        const char* name;
+        std::string text;
+        size_t max;
+        std::string expected;
+    } cases[] = {
+        {"ControlsDroppedCrShown", "  a\tb\r\nc  ", 20, "ab\u00b6c"},
+        {"BeyondTheCodePageKept", "na\u00efve \u20ac \u2014 \u65e5\u672c \u2713", 40,
+         "na\u00efve \u20ac \u2014 \u65e5\u672c \u2713"},
+        {"AmpersandsNotDoubled", "a&b", 20, "a&b"},
+        {"CutByCharactersNotBytes", "\u65e5\u672c\u65e5\u672c\u65e5\u672c", 5,
+         "\u65e5\u672c\u65e5\u672c"},
+        {"ExactlyMaxNotCut", "\u00e9\u00e9\u00e9", 3, "\u00e9\u00e9\u00e9"},
+        {"TrimmedBeforeCut", "   abcdef   ", 6, "abcdef"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(DisplayLineUtf8(c.text, c.max), c.expected);
+    }
+}
+
 TEST(AddNoteToCategory, PutsTheNoteOnTopOfTheHighestMatch) {
     Fixture f;
     f.doc.CategoryNotes[2] = {{"Notes", 0}, {"old", 0}};
@@ -252,6 +274,18 @@ TEST(MakePlain, CutsAndCounts) {
     EXPECT_EQ(MakePlain("{\\RTF is plain"), "{\\RTF is plain");
     EXPECT_EQ(MakePlain("{\\rtf1\\ansi caf\\'e9\\par second}"), "caf\xe9\r\nsecond");
     EXPECT_EQ(MakePlainCallCount(), before + 3);
+}
+
+TEST(MakeDisplayPlain, KeepsWhatTheCodePageCannotHold) {
+    const std::string rtf = "{\\rtf1\\ansi na\\'efve \\'80 \\u8212? \\u26085?\\u26412?\\par x}";
+    // Counting and the files keep using the Windows-1252 form.
+    EXPECT_EQ(MakePlain(rtf), "na\xefve \x80 \x97 ??\r\nx");
+    EXPECT_EQ(MakeDisplayPlain(rtf), "na\u00efve \u20ac \u2014 \u65e5\u672c\r\nx");
+    EXPECT_EQ(MakeDisplayPlain("caf\xe9 \x80"), "caf\u00e9 \u20ac");
+    // A cut never splits a character.
+    EXPECT_EQ(MakeDisplayPlain("{\\rtf1 ab\\u26085?\\u26412?}", 6), "ab\u65e5");
+    EXPECT_EQ(MakeDisplayPlain("ab\xe9\xe9", 4), "ab\u00e9");
+    EXPECT_EQ(MakeDisplayPlain("ab\xe9\xe9", 5), "ab\u00e9");
 }
 
 } // namespace

@@ -90,30 +90,6 @@ printf '0 0\r\nCatCount=1\r\nTYVersion=201\r\nThumbtackCol=0\r\nThumbtackRow=0\r
 printf 'SaveOnExit=1\r\nKeepOldCopy=0\r\nAutoSave=0\r\nTop=40\r\nLeft=40\r\nWidth=1000\r\nHeight=640\r\n' \
   >"$work/JB2e.cfg"
 
-start_app() {
-  TESSARY_CONFIG="$work/JB2e.cfg" QT_QPA_PLATFORM=xcb "$app" "$work/doc.tyx" \
-    >>"$work/app.log" 2>&1 &
-  app_pid=$!
-  wait_for '[ -n "$(visible)" ]' "the main window did not appear"
-  win=$(visible)
-  sleep 0.5
-  xdotool windowfocus --sync "$win" 2>/dev/null
-  sleep 0.3
-}
-# Leaves through the tray menu's last item, "Exit JB2".
-exit_app() {
-  local before
-  before=$(xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null | wc -l)
-  xdotool key alt+super+n
-  wait_for '[ "$(xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null | wc -l)" -gt "$before" ]' \
-    "Alt+Super+N did not open the tray menu"
-  sleep 0.3
-  xdotool key --delay 100 Up Return
-  for _ in $(seq 100); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
-  kill -0 "$app_pid" 2>/dev/null && fail "the program did not exit"
-  wait "$app_pid" 2>/dev/null
-  app_pid=""
-}
 clip() { timeout 5 xclip -o -selection clipboard "$@" 2>/dev/null; }
 
 plain_words="Water the ferns then spread compost before noon"
@@ -122,17 +98,13 @@ marked_words="Water the ferns then spread <b>compost</b> before noon"
 # ---- first run: type styled text and save with Ctrl+S
 start_app
 # The grid has the focus on row 1; Down goes to the second note, Enter into its editor.
-xdotool key Down
-sleep 0.2
-xdotool key Return
-sleep 0.3
-xdotool key ctrl+End
+# The keys reach the program in order, so nothing waits between them.
+xdotool key Down Return ctrl+End
 xdotool type --delay 40 " then spread "
 xdotool key ctrl+b
 xdotool type --delay 40 "compost"
 xdotool key ctrl+b
 xdotool type --delay 40 " before noon"
-sleep 0.3
 xdotool key ctrl+s
 wait_for 'note_record ferns | grep -q "compost"' "Ctrl+S did not write the typed words"
 note=$(note_record ferns)
@@ -150,21 +122,11 @@ exit_app
 
 # ---- second run: the note is shown styled, and copies as RTF
 start_app
-xdotool key Home
-sleep 0.2
-xdotool key Down
-sleep 0.2
-xdotool key Return
-sleep 0.5
-if [ -n "$shots" ] && command -v import >/dev/null; then
-  import -window "$win" "$shots/styled-note.png"
-fi
-xdotool key ctrl+a
-sleep 0.2
-xdotool key ctrl+c
-for _ in $(seq 50); do clip -t TARGETS | grep -qx "text/rtf" && break; sleep 0.1; done
-clip -t TARGETS | grep -qx "text/rtf" ||
-  fail "the clipboard does not offer text/rtf after Ctrl+A, Ctrl+C: [$(clip -t TARGETS | tr '\n' ' ')]"
+xdotool key Home Down Return
+[ -n "$shots" ] && screenshot "$shots/styled-note.png" "$win"
+xdotool key ctrl+a ctrl+c
+wait_for 'clip -t TARGETS | grep -qx "text/rtf"' \
+  "the clipboard does not offer text/rtf after Ctrl+A, Ctrl+C"
 clip -t TARGETS | grep -qx "Rich Text Format" ||
   fail "the clipboard does not offer Rich Text Format: [$(clip -t TARGETS | tr '\n' ' ')]"
 copied=$(clip -t text/rtf)

@@ -121,6 +121,7 @@ private slots:
     void synchronisationMarks_data();
     void synchronisationMarks();
     void staleBroadcasterListIsRebuilt();
+    void charactersBeyondTheCodePageAreShown();
     void fontStyles_data();
     void fontStyles();
     void noteCountBadges_data();
@@ -345,6 +346,19 @@ void CellPainterTest::emptyTextsShowDotOrOutboxMark() {
     QCOMPARE(cell.text, text);
     QCOMPARE(int(cell.alignment), int(Qt::AlignHCenter));
     QVERIFY(!cell.overflow);
+}
+
+// Rich text keeps characters that Windows-1252 lacks; the cell shows them.
+void CellPainterTest::charactersBeyondTheCodePageAreShown() {
+    Fixture f;
+    f.Category(
+        1, "{\\rtf1 \\u10003? Done}",
+        {"{\\rtf1\\ansi na\\'efve \\'80 \\u8212? \\u26085?\\u26412?}", "{\\rtf1 real question?}"});
+    const CellLayout note = f.Layout(1, 1);
+    QCOMPARE(note.text, U("na\u00efve \u20ac \u2014 \u65e5\u672c"));
+    QVERIFY(note.styled);
+    QCOMPARE(f.Layout(1, 0).text, U("1: \u2713 Done"));
+    QCOMPARE(f.Layout(1, 2).text, U("real question?"));
 }
 
 void CellPainterTest::synchronisationMarks_data() {

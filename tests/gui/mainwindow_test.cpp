@@ -259,6 +259,22 @@ private slots:
         QCOMPARE(f.session.settings.EditorChooser, Index(EditorPage::EditorScratchpad));
     }
 
+    void viewMenuOpensSetCategoryWidths() {
+        Fixture f;
+        f.Start();
+        auto* view = f.window.findChild<QMenu*>("ViewM");
+        QVERIFY(view);
+        QAction* item = nullptr;
+        for (QAction* a : view->actions())
+            if (a->text() == "Set Category Widths") item = a;
+        QVERIFY(item);
+        QWidget* scw = f.Child("SCW");
+        QVERIFY(scw && !scw->isVisible());
+        item->trigger();
+        QVERIFY(scw->isVisible());
+        QVERIFY(!scw->isModal());
+    }
+
     void closingSavesAChangedDocument() {
         Fixture f;
         f.Start();

@@ -472,6 +472,15 @@ void NoteEditorTest::notePreview() {
     QVERIFY(bold);
     QCOMPARE(window, QString("|"));
 
+    // Characters that Windows-1252 lacks reach every preview.
+    f.session.doc.CategoryNotes[1][1].text = "{\\rtf1 na\\'efve \\u26085?\\u26412?\\par \\u10003?}";
+    f.editor->ShowNotePreview(1, 1);
+    QCOMPARE(window, QString::fromUtf8(" Cat:1|na\u00efve \u65e5\u672c\r\n\u2713"));
+    QCOMPARE(tip, QString::fromUtf8(" Cat:na\u00efve \u65e5\u672c\u00b6\u2713"));
+    f.session.settings.PreviewShouldBeVisible = false;
+    f.editor->ShowNotePreview(1, 1);
+    QCOMPARE(nav, QString::fromUtf8("na\u00efve \u65e5\u672c\r\n\u2713"));
+
     const QFontMetrics metrics(QApplication::font());
     const QString long_ = " " + QString(200, 'w');
     const QString fitted = FitTipText(long_, metrics, 120);

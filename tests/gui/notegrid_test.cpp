@@ -122,6 +122,7 @@ private slots:
     void fitColumnWidths();
     void fitColumnWidthsFillsTheGrid();
     void standardWidthWindow();
+    void draggingAHeaderBorderSetsTheCategoryWidth();
     void colourCommand_data();
     void colourCommand();
     void colourCommandCancelledChangesNothing();
@@ -543,6 +544,53 @@ void NoteGridTest::standardWidthWindow() {
     f.session.settings.NoteGridPrefColWidth = 450;
     window.show();
     QCOMPARE(window.PCW()->value(), 450);
+}
+
+void NoteGridTest::draggingAHeaderBorderSetsTheCategoryWidth() {
+    Fixture f;
+    f.ShowViewport(1000, 300);
+    TSCW window(*f.grid);
+    window.show();
+    QWidget* vp = f.grid->viewport();
+    f.grid->setCurrentCell(3, 4);
+    f.grid->FitColumnWidths();
+    const QRect header = f.grid->cellRect(1, 0);
+    const QPoint border(header.right() + 1, header.center().y());
+    QCOMPARE(f.grid->headerBorderAt(border), 1);
+    QCOMPARE(f.grid->headerBorderAt(header.center()), 0);
+    QCOMPARE(f.grid->headerBorderAt(QPoint(border.x(), f.grid->cellRect(1, 1).center().y())), 0);
+
+    // Pressed on the border, the drag sets the standard width: every category follows,
+    // and nothing is selected.
+    SendMouse(vp, QEvent::MouseButtonPress, border, Qt::LeftButton, Qt::LeftButton);
+    const QPoint to(header.left() + 320, border.y());
+    SendMouse(vp, QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
+    SendMouse(vp, QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+    QCOMPARE(f.session.settings.NoteGridPrefColWidth, 320);
+    const int width = f.grid->colWidth(1);
+    QVERIFY2(width >= 295 && width <= 420, qPrintable(QString::number(width)));
+    for (int c : {2, 3, 50})
+        QCOMPARE(f.grid->colWidth(c), width);
+    QCOMPARE(Pos(f.grid->currentCol(), f.grid->currentRow()), Pos(3, 4));
+    QCOMPARE(window.PCW()->value(), 320);
+    QCOMPARE(window.Label1()->text(), QString("320"));
+
+    // The width stays within what the window's track bar offers.
+    const QPoint narrow(f.grid->cellRect(1, 0).right() + 1, border.y());
+    SendMouse(vp, QEvent::MouseButtonPress, narrow, Qt::LeftButton, Qt::LeftButton);
+    SendMouse(vp, QEvent::MouseMove, QPoint(header.left() + 5, border.y()), Qt::NoButton,
+              Qt::LeftButton);
+    SendMouse(vp, QEvent::MouseButtonRelease, QPoint(header.left() + 5, border.y()), Qt::LeftButton,
+              Qt::NoButton);
+    QCOMPARE(f.session.settings.NoteGridPrefColWidth, 60);
+
+    // A press inside the header is no drag.
+    const int before = f.session.settings.NoteGridPrefColWidth;
+    const QPoint inside = f.grid->cellRect(2, 0).center();
+    SendMouse(vp, QEvent::MouseButtonPress, inside, Qt::LeftButton, Qt::LeftButton);
+    SendMouse(vp, QEvent::MouseMove, inside + QPoint(90, 0), Qt::NoButton, Qt::LeftButton);
+    SendMouse(vp, QEvent::MouseButtonRelease, inside + QPoint(90, 0), Qt::LeftButton, Qt::NoButton);
+    QCOMPARE(f.session.settings.NoteGridPrefColWidth, before);
 }
 
 void NoteGridTest::colourCommand_data() {
