@@ -36,11 +36,12 @@ void DocumentController::ConnectActions() {
                      [this] { return FileMClick(session_).exportOutboxEnabled; });
 }
 
-void DocumentController::ReadConfiguration() {
+bool DocumentController::ReadConfiguration() {
     std::string lastDocument;
-    tessary::ReadConfiguration(configPath_, session_.settings, session_.doc.History, lastDocument,
-                               port_);
+    const ConfigurationRead read = tessary::ReadConfiguration(
+        configPath_, session_.settings, session_.doc.History, lastDocument, port_);
     reopenFile_ = lastDocument;
+    return read != ConfigurationRead::Missing;
 }
 
 void DocumentController::OpenAtStart(const QStringList& args) {

@@ -27,7 +27,8 @@ public:
     void ConnectActions();
 
     // Start-up: the configuration file into the settings, then the document to open.
-    void ReadConfiguration();
+    // False when there was no configuration file yet (the first start).
+    bool ReadConfiguration();
     void OpenAtStart(const QStringList& args);
     // Whether the program may close: asks and saves as needed.
     bool CloseQuery();

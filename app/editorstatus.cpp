@@ -35,9 +35,12 @@ EditorStatus::EditorStatus(Session& session, NoteEditor& editor, QLabel& caption
 
 void EditorStatus::Reset() {
     caption_.setText(" Editor");
+    lineColumn_.setText(":");
 }
 
 void EditorStatus::Idle() {
+    // Without the editor's caret there is no line or column to show.
+    if (!editor_.hasFocus() && lineColumn_.text() != ":") lineColumn_.setText(":");
     if (selectionChanged_ && !(QApplication::keyboardModifiers() & Qt::ShiftModifier)) {
         selectionChanged_ = false;
         Update();
@@ -73,11 +76,9 @@ void EditorStatus::Update() {
             firstLineOfParagraph = textLine.lineNumber() == 0;
         }
     }
-    const double fontSize = cursor.charFormat().fontPointSize() > 0
-                                ? cursor.charFormat().fontPointSize()
-                                : editor_.font().pointSizeF();
-    const int column = CaretColumn(caret, line, lineStart, firstLineOfParagraph,
-                                   IndentCols(fontSize, session_.settings.ParagraphIndentPoints));
+    // The column counts the characters typed on the line: the first-line indent of a
+    // paragraph is a margin, not characters the user can move over.
+    const int column = CaretColumn(caret, line, lineStart, firstLineOfParagraph, 0);
     const bool left =
         (block.blockFormat().alignment() & Qt::AlignHorizontal_Mask) == Qt::AlignLeft ||
         block.blockFormat().alignment() == Qt::Alignment();

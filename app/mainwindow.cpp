@@ -7,6 +7,7 @@
 #include "app/editoractions.h"
 #include "app/editorstatus.h"
 #include "app/idletasks.h"
+#include "app/menufocus.h"
 #include "app/menulayouts.h"
 #include "app/navigators.h"
 #include "app/panelayout.h"
@@ -38,6 +39,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QScreen>
 #include <QTimer>
 
 namespace tessary {
@@ -187,6 +189,7 @@ void TJB2::BuildMenus() {
 
     AddMenu(*bar, menus::Tools, *actions_);
     AddMenu(*bar, menus::Help, *actions_);
+    ReturnFocusOnMenuEscape(*bar);
 
     trayMenu_ = new QMenu(this);
     FillMenu(*trayMenu_, menus::Tray, *actions_);
@@ -364,8 +367,9 @@ void TJB2::FormCreate(const QStringList& args) {
     QApplication::setApplicationDisplayName(kProgramTitle);
     setWindowTitle(kProgramTitle);
 
-    document_->ReadConfiguration();
+    const bool configured = document_->ReadConfiguration();
     ApplySettings();
+    if (!configured) FitFirstStart();
     document_->OpenAtStart(args);
 
     navigators_->ShowClassNames();
@@ -375,6 +379,21 @@ void TJB2::FormCreate(const QStringList& args) {
     panes_->ShowView(view == 1   ? PaneView::GridOnly
                      : view == 2 ? PaneView::EditorOnly
                                  : PaneView::Both);
+}
+
+void TJB2::FitFirstStart() {
+    // The built-in bounds are those of a small screen of long ago: without a configuration
+    // the window takes most of the screen it starts on, centred, so that several
+    // categories and the editor show at once.
+    QScreen* screen = QGuiApplication::screenAt(geometry().center());
+    if (!screen) screen = QGuiApplication::primaryScreen();
+    if (!screen) return;
+    const QRect area = screen->availableGeometry();
+    const QSize size(std::max(minimumWidth(), area.width() * 4 / 5),
+                     std::max(minimumHeight(), area.height() * 17 / 20));
+    QRect bounds(QPoint(0, 0), size.boundedTo(area.size()));
+    bounds.moveCenter(area.center());
+    setGeometry(bounds);
 }
 
 void TJB2::ApplySettings() {

@@ -141,6 +141,7 @@ private:
     void BuildMenus();
     void ConnectCommands();
     void ApplySettings();
+    void FitFirstStart();
     void UpdateFocusDependentMenus();
     void NewTYXWindowPart();
     void ShowIconTip(const QString& tip);

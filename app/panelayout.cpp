@@ -245,11 +245,11 @@ void PaneLayout::BuildFormatBar(ActionRegistry& actions) {
 }
 
 bool PaneLayout::gridShowing() const {
-    return gridHost_->isVisible();
+    return gridHost_->isVisibleTo(&window_);
 }
 
 bool PaneLayout::editorShowing() const {
-    return editHost_->isVisible();
+    return editHost_->isVisibleTo(&window_);
 }
 
 void PaneLayout::ApplySettings() {
@@ -277,8 +277,8 @@ void PaneLayout::StoreSettings() {
         s.Width = g.width();
         s.Height = g.height();
     }
-    s.GridNavVisible = gridNavHost_->isVisible();
-    s.EditorNavVisible = editorNavHost_->isVisible();
+    s.GridNavVisible = gridNavHost_->isVisibleTo(&window_);
+    s.EditorNavVisible = editorNavHost_->isVisibleTo(&window_);
     s.GridHostHeight = gridHost_->height();
 }
 
@@ -298,7 +298,7 @@ void PaneLayout::ShowView(PaneView view) {
 
 void PaneLayout::WindowResized() {
     rememberedGridHeight_ = 0;
-    if (gridHost_->isVisible() && editHost_->isVisible()) {
+    if (gridHost_->isVisibleTo(&window_) && editHost_->isVisibleTo(&window_)) {
         SetGridHostHeight(ClientHeight() / 2);
         FitGridHostHeight();
     }
@@ -306,7 +306,7 @@ void PaneLayout::WindowResized() {
 
 int PaneLayout::ClientHeight() const {
     QMenuBar* bar = window_.menuBar();
-    return window_.height() - (bar->isVisible() ? bar->sizeHint().height() : 0);
+    return window_.height() - (bar->isVisibleTo(&window_) ? bar->sizeHint().height() : 0);
 }
 
 void PaneLayout::SetGridHostHeight(int h) {
@@ -339,7 +339,7 @@ void PaneLayout::SplitterMiddleClick() {
 }
 
 void PaneLayout::TweakGridClick() {
-    if (gridHost_->isVisible() && editHost_->isVisible())
+    if (gridHost_->isVisibleTo(&window_) && editHost_->isVisibleTo(&window_))
         rememberedGridHeight_ = gridHost_->height();
     splitter_->hide();
     editHost_->hide();
@@ -353,7 +353,7 @@ void PaneLayout::TweakGridClick() {
 }
 
 void PaneLayout::TweakEditorClick() {
-    if (gridHost_->isVisible() && editHost_->isVisible())
+    if (gridHost_->isVisibleTo(&window_) && editHost_->isVisibleTo(&window_))
         rememberedGridHeight_ = gridHost_->height();
     gridbar_->hide();
     gridHost_->hide();
@@ -364,7 +364,7 @@ void PaneLayout::TweakEditorClick() {
 }
 
 void PaneLayout::NormalProportionClick() {
-    const bool editorWasVisible = editHost_->isVisible();
+    const bool editorWasVisible = editHost_->isVisibleTo(&window_);
     static_cast<QVBoxLayout*>(central_->layout())->setStretchFactor(gridHost_, 0);
     gridbar_->show();
     gridHost_->show();
@@ -381,11 +381,11 @@ void PaneLayout::NormalProportionClick() {
 }
 
 void PaneLayout::GridNavToggleClick() {
-    gridNavHost_->setVisible(!gridNavHost_->isVisible());
+    gridNavHost_->setVisible(!gridNavHost_->isVisibleTo(&window_));
 }
 
 void PaneLayout::EditNavToggleClick() {
-    editorNavHost_->setVisible(!editorNavHost_->isVisible());
+    editorNavHost_->setVisible(!editorNavHost_->isVisibleTo(&window_));
 }
 
 void PaneLayout::ApplyRowButtons(const RowButtons& buttons) {
@@ -418,7 +418,7 @@ void PaneLayout::ToggleFullScreen() {
         fullScreen_.on = true;
         fullScreen_.maximised = window_.isMaximized();
         fullScreen_.bounds = window_.geometry();
-        fullScreen_.gridVisible = gridHost_->isVisible();
+        fullScreen_.gridVisible = gridHost_->isVisibleTo(&window_);
         TweakEditorClick();
         editorNavHost_->hide();
         formatBar_->hide();

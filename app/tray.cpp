@@ -74,6 +74,7 @@ void TrayControl::HideToTray() {
         window_.showMinimized();
         return;
     }
+    stateWhenHidden_ = window_.windowState() & ~Qt::WindowMinimized;
     findWasVisible_ = find_ && find_->isVisible();
     if (find_) find_->hide();
     if (preview_) preview_->hide();
@@ -82,7 +83,12 @@ void TrayControl::HideToTray() {
 }
 
 void TrayControl::ShowFromTray() {
-    window_.showNormal();
+    // Back as it was hidden: a maximised window comes back maximised, not at its normal
+    // bounds. A window minimised without a tray keeps the state it had before.
+    const Qt::WindowStates state =
+        hiddenInTray_ ? stateWhenHidden_ : window_.windowState() & ~Qt::WindowMinimized;
+    window_.setWindowState(state);
+    window_.show();
     window_.raise();
     window_.activateWindow();
     hiddenInTray_ = false;

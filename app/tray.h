@@ -70,6 +70,9 @@ private:
     QPointer<QWidget> find_, preview_, pad_;
     bool hiddenInTray_ = false;
     bool findWasVisible_ = false;
+    // The window's state when it went to the tray (maximised, full screen), given back
+    // when it returns.
+    Qt::WindowStates stateWhenHidden_ = Qt::WindowNoState;
 };
 
 } // namespace tessary
