@@ -69,7 +69,7 @@ bool FileExists(const std::string& path) {
 // Reads a document by its extension. False (with the message shown) on failure.
 bool ReadDocument(Session& session, const std::string& path) {
     if (!FileExists(path)) {
-        session.ui.Message("Windows alleges:\r\n" + std::string(std::strerror(ENOENT)));
+        session.ui.Message("The system says:\r\n" + std::string(std::strerror(ENOENT)));
         return false;
     }
     int status = kReadFailed;
@@ -82,7 +82,7 @@ bool ReadDocument(Session& session, const std::string& path) {
         return false;
     }
     if (status != 0) {
-        session.ui.Message("Windows alleges:\r\n" + std::string(std::strerror(status)));
+        session.ui.Message("The system says:\r\n" + std::string(std::strerror(status)));
         return false;
     }
     session.doc.TYFileName = path;

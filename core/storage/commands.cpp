@@ -172,7 +172,7 @@ void OpenFailed(Session& session, const std::string& path, int status, WindowCha
     if (status == kReadFailed)
         session.ui.Message(path + " exists but couldn`t be read.");
     else
-        session.ui.Message("Windows alleges:\r\n" + ErrnoText(status));
+        session.ui.Message("The system says:\r\n" + ErrnoText(status));
     CloseDocumentModel(session);
     window.documentClosed = true;
 }
@@ -324,7 +324,7 @@ WindowChanges ReopenHistoryClick(Session& session, const std::string& caption) {
     const std::string path = doc.History[index];
     if (!Exists(path)) {
         // The document stays open: a vanished entry is no reason to drop it.
-        session.ui.Message("Windows alleges:\r\n" + ErrnoText(ENOENT));
+        session.ui.Message("The system says:\r\n" + ErrnoText(ENOENT));
         return window;
     }
     const Offer offer = OfferToSave(session, window);
@@ -446,7 +446,7 @@ bool SaveTextAs(Session& session, std::string_view text) {
     FileError e = SafeWriteFile(*name, bytes);
     if (!e.ok()) {
         ++session.SaveFailed;
-        session.ui.Message("Save failed. Windows alleges:\r\n\"" + ErrnoText(e.code) + "\"");
+        session.ui.Message("Save failed. The system says:\r\n\"" + ErrnoText(e.code) + "\"");
         return false;
     }
     session.ui.Message("Saved.");

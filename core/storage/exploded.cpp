@@ -580,7 +580,7 @@ ExplodedWriter::~ExplodedWriter() {
 }
 
 void ExplodedWriter::WriteFailed(int err) {
-    session_.ui.Message("Save failed. Windows alleges:\r\n\"" + ErrnoText(err) + "\"");
+    session_.ui.Message("Save failed. The system says:\r\n\"" + ErrnoText(err) + "\"");
     session_.SaveFailed = 1;
 }
 

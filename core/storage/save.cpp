@@ -38,7 +38,7 @@ std::string ResolveTarget(const std::string& path) {
 }
 
 void ReportWriteError(Session& session, int err) {
-    session.ui.Message("Save failed. Windows alleges:\r\n\"" + ErrnoText(err) + "\"");
+    session.ui.Message("Save failed. The system says:\r\n\"" + ErrnoText(err) + "\"");
 }
 
 const char* ExtensionOf(OutputKind kind) {

@@ -110,7 +110,7 @@ bool WriteDocument(Session& session, const std::string& target, bool outbox, int
     Writer w{session, OutputKindOf(target), {}, {}, {}, {}};
     session.SaveFailed = 0;
     w.out.onFailure = [&](int err) {
-        session.ui.Message("Save failed. Windows alleges:\r\n\"" + ErrnoText(err) + "\"");
+        session.ui.Message("Save failed. The system says:\r\n\"" + ErrnoText(err) + "\"");
         ++session.SaveFailed;
     };
     // An exploded document's index replaces the old one only when the save is kept.

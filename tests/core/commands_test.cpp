@@ -239,7 +239,7 @@ TEST(RtfExport, FailedWriteIsAFailure) {
     EXPECT_FALSE(WriteDocument(f.session, target, false, -1));
     EXPECT_EQ(f.session.SaveFailed, 1);
     EXPECT_EQ(f.port.messages,
-              std::vector<std::string>{"Save failed. Windows alleges:\r\n\"No space left on "
+              std::vector<std::string>{"Save failed. The system says:\r\n\"No space left on "
                                        "device\""});
 }
 
@@ -361,7 +361,7 @@ TEST(SaveAs, FailureOverAnExistingFileKeepsItAndTheState) {
     EXPECT_TRUE(f.doc.DocumentChanged);
     EXPECT_EQ(Contents(f.doc), contents);
     ASSERT_EQ(f.port.messages.size(), 1u);
-    EXPECT_EQ(f.port.messages[0], "Save failed. Windows alleges:\r\n\"File too large\"");
+    EXPECT_EQ(f.port.messages[0], "Save failed. The system says:\r\n\"File too large\"");
 }
 
 // ---- Save -----------------------------------------------------------------------------
@@ -571,7 +571,7 @@ const OpenFailureCase kOpenFailures[] = {
     {"Vanished", "gone.tyx", "", ""},
     {"OtherExtension", "notes.txt", "0 0\r\n~end~\r\n", ""},
     {"EmptyExplodedFolder", "empty.tye", "0 0\r\nTYVersion=201\r\n~end~\r\n",
-     "Windows alleges:\r\nNo such file or directory"},
+     "The system says:\r\nNo such file or directory"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Commands, OpenFailure, ::testing::ValuesIn(kOpenFailures),
@@ -704,7 +704,7 @@ TEST(ReopenHistory, AVanishedEntryIsReportedAndTheDocumentStays) {
     f.port.choices.push_back(0);
     WindowChanges w = ReopenHistoryClick(f.session, "mine.tyx");
     EXPECT_EQ(f.port.messages,
-              std::vector<std::string>{"Windows alleges:\r\nNo such file or directory"});
+              std::vector<std::string>{"The system says:\r\nNo such file or directory"});
     EXPECT_FALSE(w.documentClosed);
     EXPECT_EQ(f.doc.Name(1), "Ideas");
     EXPECT_TRUE(f.doc.DocumentChanged);
@@ -1027,7 +1027,7 @@ TEST(Autosave, FailedSaveIsReportedOnceAndKeepsTheChange) {
     MarkDocumentChanged(f.session);
     AutosaveTick(f.session);
     EXPECT_EQ(f.port.messages,
-              std::vector<std::string>{"Save failed. Windows alleges:\r\n\"No such file or "
+              std::vector<std::string>{"Save failed. The system says:\r\n\"No such file or "
                                        "directory\""});
     EXPECT_TRUE(f.doc.DocumentChanged);
     // The timer stays off until the next change, so the message does not repeat.
@@ -1098,7 +1098,7 @@ TEST(SaveTextAs, FailureKeepsTheOldFile) {
     EXPECT_EQ(ReadAll(name), "old note");
     EXPECT_EQ(f.session.SaveFailed, 1);
     EXPECT_EQ(f.port.messages,
-              std::vector<std::string>{"Save failed. Windows alleges:\r\n\"File too large\""});
+              std::vector<std::string>{"Save failed. The system says:\r\n\"File too large\""});
     EXPECT_EQ(f.Files(), std::vector<std::string>{"note.txt"});
 }
 
@@ -1233,7 +1233,7 @@ TEST(CliConvert, FailuresExitWithOneAndLeaveTheTargetAlone) {
 
     CliRun run = Convert(f.dir, f.dir.File("missing.tyx") + " " + f.dir.File("out.tyx"));
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_EQ(run.errors, "Windows alleges:\nNo such file or directory\n");
+    EXPECT_EQ(run.errors, "The system says:\nNo such file or directory\n");
 
     WriteAll(f.dir.File("bad.tyx"), "garbage");
     run = Convert(f.dir, f.dir.File("bad.tyx") + " " + f.dir.File("out.tyx"));
@@ -1251,7 +1251,7 @@ TEST(CliConvert, FailuresExitWithOneAndLeaveTheTargetAlone) {
 
     run = Convert(f.dir, in + " " + f.dir.File("nowhere/out.txt"));
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_EQ(run.errors, "Save failed. Windows alleges:\n\"No such file or directory\"\n");
+    EXPECT_EQ(run.errors, "Save failed. The system says:\n\"No such file or directory\"\n");
 }
 
 } // namespace

@@ -575,24 +575,24 @@ const FaultCase kFaults[] = {
      "write",
      "/0000020_Hello_world.rtf",
      EIO,
-     {"Save failed. Windows alleges:\r\n\"Input/output error\""}},
+     {"Save failed. The system says:\r\n\"Input/output error\""}},
     {"OptionFile",
      "write",
      "/0000020_Hello_world.opt",
      ENOSPC,
-     {"Save failed. Windows alleges:\r\n\"No space left on device\""}},
+     {"Save failed. The system says:\r\n\"No space left on device\""}},
     {"LastCell",
      "write",
      "/0000010_a1.txt",
      EIO,
-     {"Save failed. Windows alleges:\r\n\"Input/output error\""}},
+     {"Save failed. The system says:\r\n\"Input/output error\""}},
     {"CategoryFolder", "mkdir", "/0000020_Home", EACCES, {}, "Permission denied"},
     {"DocumentFolder", "mkdir", "/doc", EROFS, {}, "Read-only file system"},
     {"IndexIntoPlace",
      "rename",
      ".tye-new-",
      EIO,
-     {"Save failed. Windows alleges:\r\n\"Input/output error\""}},
+     {"Save failed. The system says:\r\n\"Input/output error\""}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Exploded, ExplodedFault, ::testing::ValuesIn(kFaults),
@@ -692,7 +692,7 @@ TEST(ExplodedFailure, NothingIsMovedWhenTheIndexCannotBeCreated) {
     f.port.answers = {Answer::Yes};
     EXPECT_FALSE(f.Save());
     ASSERT_EQ(f.port.messages.size(), 2u);
-    EXPECT_EQ(f.port.messages[0], "Save failed. Windows alleges:\r\n\"No such file or directory\"");
+    EXPECT_EQ(f.port.messages[0], "Save failed. The system says:\r\n\"No such file or directory\"");
     EXPECT_TRUE(Names(f.dir.path()).empty());
 }
 
@@ -726,7 +726,7 @@ TEST(ExplodedFailure, AFileTooLargeForTheLimitIsReportedAndUndone) {
     std::signal(SIGXFSZ, handler);
     EXPECT_FALSE(ok);
     EXPECT_EQ(f.port.messages,
-              (std::vector<std::string>{"Save failed. Windows alleges:\r\n\"File too large\"",
+              (std::vector<std::string>{"Save failed. The system says:\r\n\"File too large\"",
                                         "Remove partially-saved?"}));
     EXPECT_EQ(Tree(f.dir.path()), f.before);
 }

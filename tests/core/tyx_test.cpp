@@ -544,7 +544,7 @@ TEST(TyxWrite, FailingWriteReportsAndReturnsFalse) {
     EXPECT_FALSE(WriteDocument(f.session, "/nonexistent-folder/x.tyx", false, -1));
     EXPECT_EQ(f.session.SaveFailed, 1);
     ASSERT_EQ(f.port.messages.size(), 1u);
-    EXPECT_EQ(f.port.messages[0], "Save failed. Windows alleges:\r\n\"No such file or directory\"");
+    EXPECT_EQ(f.port.messages[0], "Save failed. The system says:\r\n\"No such file or directory\"");
     EXPECT_TRUE(f.doc.DocumentChanged);
 }
 
