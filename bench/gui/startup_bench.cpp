@@ -9,6 +9,7 @@
 // (or under Xvfb).
 #include "app/mainwindow.h"
 #include "app/qtuiport.h"
+#include "args.h"
 #include "core/storage/tyx.h"
 #include "synthetic.h"
 #include "timing.h"
@@ -33,6 +34,8 @@ double Best(const std::vector<double>& v) {
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    if (auto status = tessary::bench::CheckArguments(argc, argv, "startup_bench [PATH] [RUNS]", 2))
+        return *status;
     Q_INIT_RESOURCE(tessary);
     const std::string path = argc > 1 ? argv[1] : "/tmp/tessary-synthetic.tyx";
     const int runs = argc > 2 ? std::atoi(argv[2]) : 3;
