@@ -2,18 +2,11 @@
 
 #include "app/gridinput.h"
 #include "app/widgets.h"
-#include "editor/commands.h"
-#include "editor/noteeditor.h"
-#include "grid/colorcommands.h"
-#include "grid/notegrid.h"
-#include "grid/rowbuttons.h"
-#include "grid/setwidthdialog.h"
 #include "core/model/counts.h"
 #include "core/model/lifecycle.h"
 #include "core/model/operations.h"
 #include "core/model/options.h"
 #include "core/organise/launch.h"
-#include "platform/shell.h"
 #include "core/storage/commands.h"
 #include "core/storage/config.h"
 #include "core/storage/exploded.h"
@@ -21,6 +14,13 @@
 #include "core/storage/tyx.h"
 #include "core/storage/write_document.h"
 #include "core/text/win1252.h"
+#include "editor/commands.h"
+#include "editor/noteeditor.h"
+#include "grid/colorcommands.h"
+#include "grid/notegrid.h"
+#include "grid/rowbuttons.h"
+#include "grid/setwidthdialog.h"
+#include "platform/shell.h"
 #include "windows/auxwindows.h"
 
 #include <QAbstractEventDispatcher>
@@ -105,8 +105,8 @@ private:
     int lastWidth_ = -1;
 };
 
-TJB2::TJB2(Session& session, QtUiPort& port, std::string configPath, QWidget* parent)
-    : QMainWindow(parent), session_(session), port_(port), configPath_(std::move(configPath)) {
+TJB2::TJB2(Session& session, QtUiPort& port, ConfigurationLocation config, QWidget* parent)
+    : QMainWindow(parent), session_(session), port_(port), config_(std::move(config)) {
     setObjectName("JB2");
     setWindowTitle("JB2");
     setMinimumSize(568, 400);
@@ -906,7 +906,8 @@ void TJB2::FormCreate(const QStringList& args) {
     setWindowTitle(kProgramTitle);
 
     std::string lastDocument;
-    ReadConfiguration(configPath_, session_.settings, session_.doc.History, lastDocument, port_);
+    ReadConfiguration(config_.ReadPath(), session_.settings, session_.doc.History, lastDocument,
+                      port_);
     reopenFile_ = lastDocument;
     ApplySettings();
 
@@ -1274,7 +1275,7 @@ bool TJB2::FormCloseQuery() {
         StoreWindowSettings();
         const std::string& doc =
             session_.doc.TYFileName.empty() ? reopenFile_ : session_.doc.TYFileName;
-        SaveConfigurationAtClose(configPath_, session_.settings, session_.doc.History, doc, port_);
+        SaveConfigurationAtClose(config_, session_.settings, session_.doc.History, doc, port_);
     };
     hooks.editorFocusedAndModified = [this] {
         return editor_->hasFocus() && noteEditor_->isModified();

@@ -4,9 +4,10 @@
 
 #include "app/qtuiport.h"
 #include "core/model/session.h"
+#include "core/storage/commands.h"
+#include "core/storage/config.h"
 #include "platform/hotkeys.h"
 #include "platform/trayicon.h"
-#include "core/storage/commands.h"
 
 #include <QElapsedTimer>
 #include <QMainWindow>
@@ -46,8 +47,8 @@ class TEdColors;
 class TJB2 : public QMainWindow {
     Q_OBJECT
 public:
-    // `configPath` is where JB2e.cfg is read and written.
-    TJB2(Session& session, QtUiPort& port, std::string configPath, QWidget* parent = nullptr);
+    // `config` is where JB2e.cfg is read and written.
+    TJB2(Session& session, QtUiPort& port, ConfigurationLocation config, QWidget* parent = nullptr);
     ~TJB2() override;
 
     // The start-up sequence after the windows exist; `args` are the command-line
@@ -135,7 +136,7 @@ private:
 
     Session& session_;
     QtUiPort& port_;
-    std::string configPath_;
+    ConfigurationLocation config_;
 
     // Layout.
     QFrame* gridbar_ = nullptr;

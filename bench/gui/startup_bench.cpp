@@ -10,6 +10,7 @@
 #include "app/mainwindow.h"
 #include "app/qtuiport.h"
 #include "args.h"
+#include "core/storage/commands.h"
 #include "core/storage/tyx.h"
 #include "synthetic.h"
 #include "timing.h"
@@ -70,11 +71,11 @@ int main(int argc, char** argv) {
         w.repaint(); // the first screen, painted
         const double firstScreen = t.nsecsElapsed() / 1e9;
         if (copyEnded) {
-            session.backup.Wait();
+            DocumentBackup(session).Wait();
             *copyEnded = t.nsecsElapsed() / 1e9;
-            if (session.backup.Failed())
+            if (DocumentBackup(session).Failed())
                 std::fprintf(stderr, "the .bak copy failed: %s\n",
-                             session.backup.Error().Describe().c_str());
+                             DocumentBackup(session).Error().Describe().c_str());
         }
         w.hide();
         w.setAttribute(Qt::WA_DeleteOnClose, false);

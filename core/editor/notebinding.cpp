@@ -1,11 +1,12 @@
 #include "core/editor/notebinding.h"
 
 #include "core/model/counts.h"
+#include "core/model/derived.h"
+#include "core/model/document.h"
 #include "core/model/operations.h"
 #include "core/model/options.h"
 #include "core/rtf/writer.h"
 #include "core/storage/output.h"
-#include "core/storage/write_document.h"
 #include "core/text/win1252.h"
 
 #include <algorithm>
@@ -96,9 +97,7 @@ std::string RefreshLinkedNote(Session& session, int c, int r, const std::string&
     std::string stored = fileName + '\x01' + text;
     if (stored != note.text) {
         note.text = std::move(stored);
-        CategoryTextChanged(doc, c);
-        // The category's cached word total no longer holds.
-        if (!doc.CategoryNotes[c].empty()) doc.CategoryNotes[c][0].tag = 0;
+        NoteChanged(session, c, r);
     }
     LinkedTime time;
     ReadLinkedTime(fileName, time);

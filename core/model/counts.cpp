@@ -2,7 +2,6 @@
 
 #include "core/model/operations.h"
 #include "core/model/options.h"
-#include "core/storage/write_document.h"
 
 #include <algorithm>
 #include <bit>

@@ -108,4 +108,8 @@ void ClearCategoriesFrom(TessaryDocument& doc, int first);
 // Where appended material starts: one past the last category in use, or -1.
 int FindFreeCategory(const TessaryDocument& doc);
 
+// The note's content as the writers and the counts see it: a linked note's loaded text,
+// else its text.
+std::string NoteContent(const TessaryDocument& doc, int c, int r);
+
 } // namespace tessary

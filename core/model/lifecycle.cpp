@@ -1,7 +1,7 @@
 #include "core/model/lifecycle.h"
 
 #include "core/model/operations.h"
-#include "core/storage/tyx.h"
+#include "core/model/outcomes.h"
 
 #include <algorithm>
 #include <climits>
@@ -101,7 +101,7 @@ bool FormCloseQuery(Session& session, const LifecycleHooks& hooks) {
     }
     const bool saveAtExit = session.settings.SaveOnExit || session.settings.AutoSave == 2;
     if (hooks.editorFocusedAndModified && hooks.editorFocusedAndModified() && saveAtExit &&
-        session.ui.Confirm("Discard editor changes?", Buttons::YesNo) == Answer::No) {
+        session.ui.Confirm("Discard editor changes?", Buttons::YesNo, Answer::No) == Answer::No) {
         if (hooks.storeEditor) hooks.storeEditor();
         session.doc.DocumentChanged = true;
     }
@@ -110,17 +110,18 @@ bool FormCloseQuery(Session& session, const LifecycleHooks& hooks) {
     bool close = true;
     if (session.doc.DocumentChanged && saveAtExit) {
         if (!session.doc.TYFileName.empty()) {
-            session.SaveFailed = 0;
+            session.SaveFailed = SaveOutcome::Ok;
             if (hooks.saveDocumentSafely) hooks.saveDocumentSafely(session.doc.TYFileName);
-            if (session.SaveFailed != 0)
-                close =
-                    session.ui.Confirm("Save failed.  Exit anyway?", Buttons::YesNo) == Answer::Yes;
+            if (session.SaveFailed != SaveOutcome::Ok)
+                close = session.ui.Confirm("Save failed.  Exit anyway?", Buttons::YesNo,
+                                           Answer::No) == Answer::Yes;
         } else {
             if (hooks.saveCommand) hooks.saveCommand();
             if (session.doc.TYFileName.empty()) {
-                const char* question = session.SaveFailed == 2 ? "Save cancelled.  Exit anyway?"
-                                                               : "Save failed.  Exit anyway?";
-                close = session.ui.Confirm(question, Buttons::YesNo) == Answer::Yes;
+                const char* question = session.SaveFailed == SaveOutcome::Cancelled
+                                           ? "Save cancelled.  Exit anyway?"
+                                           : "Save failed.  Exit anyway?";
+                close = session.ui.Confirm(question, Buttons::YesNo, Answer::No) == Answer::Yes;
             }
         }
     }
@@ -133,7 +134,7 @@ bool FormCloseQuery(Session& session, const LifecycleHooks& hooks) {
 bool CloseCurrentTessary(Session& session, const LifecycleHooks& hooks) {
     if (session.doc.DocumentChanged &&
         session.ui.Confirm("Unsaved changes will be lost.\r\nChoose OK to ANNIHILATE.",
-                           Buttons::OkCancel) != Answer::Ok)
+                           Buttons::OkCancel, Answer::Cancel) != Answer::Ok)
         return false;
     session.view.AutosaveTimerEnabled = false;
     ClearCategoriesFrom(session.doc, 1);

@@ -1,5 +1,6 @@
 #include "core/model/operations.h"
 
+#include "core/model/derived.h"
 #include "core/model/options.h"
 #include "core/rtf/plain.h"
 
@@ -325,17 +326,26 @@ bool PlaintextifyTessary(Session& session) {
         return false;
     TessaryDocument& doc = session.doc;
     session.ui.SetBusy(true);
+    // A note holding characters that plain Windows-1252 text cannot hold stays rich
+    // text: made plain, they would become "?" for good.
+    int kept = 0;
     for (int c = std::min(session.LastColumn(), kMaxCategories); c >= 1; --c)
         for (int r = static_cast<int>(doc.CategoryNotes[c].size()) - 1; r >= 0; --r) {
             if (IsLinked(doc, c, r)) continue;
             std::string& text = doc.CategoryNotes[c][r].text;
-            if (IsRtf(text)) {
-                text = MakePlain(text);
-                CategoryTextChanged(doc, c);
+            if (!IsRtf(text)) continue;
+            if (rtf::HoldsCharactersBeyond1252(text)) {
+                ++kept;
+                continue;
             }
+            text = MakePlain(text);
+            NoteChanged(session, c, r);
         }
     session.ui.SetBusy(false);
     Call(session.repaintGrid);
+    if (kept > 0)
+        session.ui.Message(std::to_string(kept) + (kept == 1 ? " note was" : " notes were") +
+                           " kept as RTF:\r\nthey hold characters plain text cannot hold.");
     return true;
 }
 

@@ -4,15 +4,20 @@
 
 #include "core/model/document.h"
 #include "core/model/observer.h"
+#include "core/model/outcomes.h"
 #include "core/model/settings.h"
 #include "core/model/uiport.h"
-#include "core/storage/backup.h"
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
 namespace tessary {
+
+// What the file commands keep beside a session (the background .bak copy); defined by
+// them, opaque here.
+struct FileCommandState;
 
 // What the grid and the editor show, as far as the commands need to know.
 struct ViewState {
@@ -56,10 +61,10 @@ struct Session {
     Settings settings;
     UiPort& ui;
     EditorPort* editor = nullptr;
-    // The writer's failure flag: 0 ok, 1 a write failed, 2 a save dialog was cancelled.
-    int SaveFailed = 0;
-    // The .bak copy of the open document, made in the background (LoadSideFiles).
-    BackupCopy backup;
+    // How the last save ended: a write failed, or a save dialog was cancelled.
+    SaveOutcome SaveFailed = SaveOutcome::Ok;
+    // Owned by the file commands (DocumentBackup); created on first use.
+    std::shared_ptr<FileCommandState> fileCommands;
 
     // Whatever shows the document (the window, its panes, tests).
     ObserverList observers;

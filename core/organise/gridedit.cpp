@@ -2,6 +2,7 @@
 
 #include "core/editor/notebinding.h"
 #include "core/model/counts.h"
+#include "core/model/derived.h"
 #include "core/model/operations.h"
 #include "core/model/options.h"
 
@@ -73,7 +74,7 @@ GridRefresh BlankNote(Session& session, Cell at, bool keepChangedState) {
     note.text.clear();
     note.tag = 0; // the found mark
     OptionLine(doc, c, r).clear();
-    CategoryTextChanged(doc, c);
+    NoteChanged(session, c, r);
     RefreshCategoryWordTotal(session, c);
     out.acted = true;
     out.cells = {{c, 0}, {c, r}};
@@ -156,8 +157,8 @@ GridRefresh SwapWithNeighbourCategory(Session& session, Cell at, int dc) {
               OptionLinesThrough(doc, to, r)[static_cast<std::size_t>(r)]);
     ForgetWordTotal(doc, c);
     ForgetWordTotal(doc, to);
-    CategoryTextChanged(doc, c);
-    CategoryTextChanged(doc, to);
+    CategoryChanged(session, c);
+    CategoryChanged(session, to);
     ShowAllRows(session, to);
     out.acted = true;
     out.cells = {{c, 0}, {c, r}, {to, 0}, {to, r}};

@@ -1,7 +1,7 @@
 #include "core/storage/commands.h"
 
+#include "core/model/derived.h"
 #include "core/model/lifecycle.h"
-
 #include "core/model/operations.h"
 #include "core/model/options.h"
 #include "core/storage/exploded.h"
@@ -149,43 +149,61 @@ Offer OfferToSave(Session& session, WindowChanges& window) {
     return result.saved ? Offer::Saved : Offer::Stop;
 }
 
-// Reads the document at `path` by its extension, running LoadSideFiles after a
-// successful read. 0, kReadFailed or errno.
-int ReadDocumentAt(Session& session, const std::string& path, WindowChanges& window) {
-    if (IsKind(path, OutputKind::Tyx)) {
-        const int status = ReadTyxFile(session, path, 1);
-        if (status == 0) window.Merge(LoadSideFiles(session, path));
-        return status;
-    }
-    if (IsKind(path, OutputKind::Exploded)) {
-        ExplodedReadOptions options;
-        options.loadSideFiles = [&](const std::string& index) {
-            window.Merge(LoadSideFiles(session, index));
-        };
-        return ReadExplodedFolder(session, path, 1, options);
-    }
+// Reads the document at `path` by its extension into `fresh`, a session of its own.
+ReadStatus ReadDocumentInto(Session& fresh, const std::string& path) {
+    if (IsKind(path, OutputKind::Tyx)) return ReadTyxFile(fresh, path, 1);
+    if (IsKind(path, OutputKind::Exploded)) return ReadExplodedFolder(fresh, path, 1);
     return kReadFailed;
 }
 
-// Reports a failed open and closes the document, which the failed read left incomplete.
-void OpenFailed(Session& session, const std::string& path, int status, WindowChanges& window) {
-    if (status == kReadFailed)
-        session.ui.Message(path + " exists but couldn`t be read.");
-    else
-        session.ui.Message("The system says:\r\n" + ErrnoText(status));
+// The document read into `fresh` replaces the session's: the current one is closed and
+// the read categories, rows and header values are moved in (the old ones leave with
+// `fresh`). What belongs to the program rather than the document stays.
+void AdoptReadDocument(Session& session, Session& fresh) {
     CloseDocumentModel(session);
-    window.documentClosed = true;
+    TessaryDocument& doc = session.doc;
+    TessaryDocument& read = fresh.doc;
+    doc.CategoryNotes.swap(read.CategoryNotes);
+    doc.OptionLines.swap(read.OptionLines);
+    doc.RowLabels.swap(read.RowLabels);
+    doc.ThumbtackCol = read.ThumbtackCol;
+    doc.ThumbtackRow = read.ThumbtackRow;
+    doc.ClassNames = read.ClassNames;
+    doc.ClassBackground = read.ClassBackground;
+    doc.ClassText = read.ClassText;
+    doc.EmptyBackground = read.EmptyBackground;
+    doc.TYVersion = read.TYVersion;
+    doc.CountSums = {};
+    session.view.GridColCount = fresh.view.GridColCount;
+    session.view.GridRowCount = fresh.view.GridRowCount;
 }
 
-// Reads `path` as the new document: the read, the failure report, the history.
+// Reads `path` as the new document: the read, the failure report, the history. The
+// document is read first into a session of its own; the current document is replaced
+// only when that read succeeded, so a file that cannot be read leaves it open as it
+// was (unsaved changes included).
 void OpenDocument(Session& session, const std::string& path, WindowChanges& window) {
-    const int status = ReadDocumentAt(session, path, window);
+    ReadStatus status = kReadFailed;
+    {
+        Session fresh(session.ui);
+        fresh.settings = session.settings;
+        fresh.tickCount = session.tickCount;
+        status = ReadDocumentInto(fresh, path);
+        if (status == kReadOk) AdoptReadDocument(session, fresh);
+    }
+    if (status != kReadOk) {
+        if (status == kReadFailed)
+            session.ui.Message(path + " exists but couldn`t be read.");
+        else
+            session.ui.Message("The system says:\r\n" + ErrnoText(status));
+        return;
+    }
+    window.Merge(LoadSideFiles(session, path));
     session.doc.DocumentChanged = false;
     session.view.AutosaveTimerEnabled = false;
-    if (status != 0)
-        OpenFailed(session, path, status, window);
-    else
-        AddToHistory(session.doc, path);
+    AddToHistory(session.doc, path);
+    DocumentReplaced(session);
+    Call(session.repaintGrid);
 }
 
 } // namespace
@@ -202,7 +220,7 @@ SaveResult SaveTYXClick(Session& session, SaveSender sender) {
         sideFilesSaved = result.saved;
     } else {
         // A cancelled dialog leaves 2 for the caller to see.
-        session.SaveFailed = 2;
+        session.SaveFailed = SaveOutcome::Cancelled;
         auto name = session.ui.SaveFileDialog(Request("Save Tessary", kTyxFilter, "tyx"));
         if (!name || name->empty()) return result;
         if (Exists(*name) &&
@@ -233,18 +251,20 @@ SaveResult SaveTYXAsClick(Session& session, SaveSender sender) {
         result.saved = SaveDocumentSafely(session, doc.TYFileName) && !doc.DocumentChanged;
         return result;
     }
-    const FileDialogRequest request =
+    FileDialogRequest request =
         sender == SaveSender::SaveExplodedTessary
             ? Request("Save Exploded Tessary", kTyeFilter, "tye")
             : Request("Save Tessary As...",
                       std::string(kTyxFilter) + "|Text|*.txt|Rich Text|*.rtf|" + kTyeFilter, "tyx");
+    // The dialog opens in the document's own folder (the working folder when untitled).
+    if (!doc.TYFileName.empty()) request.initialPath = ParentFolder(doc.TYFileName);
     auto name = session.ui.SaveFileDialog(request);
     if (!name || name->empty()) {
         session.ui.Message("Cancelled.");
         return result;
     }
 
-    session.SaveFailed = 0;
+    session.SaveFailed = SaveOutcome::Ok;
     const bool outbox = sender == SaveSender::ExportOutbox;
     const bool document = IsDocumentKind(OutputKindOf(*name));
     if (!WriteDocumentReplacing(session, *name, outbox, -1).replaced()) return result;
@@ -341,7 +361,7 @@ WindowChanges LoadSideFiles(Session& session, const std::string& path) {
 
     // The copy for the document opened before ends first; its failure is told now, as
     // the new copy's result takes its place.
-    session.backup.Wait();
+    DocumentBackup(session).Wait();
     ReportFinishedBackup(session);
     if (session.settings.KeepOldCopy) {
         std::string lower = path;
@@ -350,7 +370,7 @@ WindowChanges LoadSideFiles(Session& session, const std::string& path) {
         if (lower.find("a:\\") != std::string::npos)
             session.ui.Message("Not making .bak-up to A: drive.");
         else
-            session.backup.Start(path, path + ".bak");
+            DocumentBackup(session).Start(path, path + ".bak");
     }
 
     window.gridTip = " " + path;
@@ -374,14 +394,23 @@ WindowChanges LoadSideFiles(Session& session, const std::string& path) {
     return window;
 }
 
+struct FileCommandState {
+    BackupCopy backup;
+};
+
+BackupCopy& DocumentBackup(Session& session) {
+    if (!session.fileCommands) session.fileCommands = std::make_shared<FileCommandState>();
+    return session.fileCommands->backup;
+}
+
 void ReportFinishedBackup(Session& session) {
-    if (std::optional<std::string> source = session.backup.TakeFailure())
+    if (std::optional<std::string> source = DocumentBackup(session).TakeFailure())
         session.ui.Message("\"" + *source + "\"\r\ncould not be backed up.");
 }
 
 void CloseDocumentModel(Session& session) {
     // No copy of the document runs on after it is closed; a failure is told later.
-    session.backup.Wait();
+    DocumentBackup(session).Wait();
     TessaryDocument& doc = session.doc;
     ClearCategoriesFrom(doc, 1);
     doc.RowLabels.clear();
@@ -398,6 +427,7 @@ void CloseDocumentModel(Session& session) {
     session.view.EditorCell = Cell{1, 1};
     session.view.AutosaveTimerEnabled = false;
     session.view.AutosaveTicks = 0;
+    DocumentReplaced(session);
     Call(session.repaintGrid);
     Call(session.refillNavigators);
     Call(session.updateCounts);
@@ -442,10 +472,10 @@ bool SaveTextAs(Session& session, std::string_view text) {
     auto name = session.ui.SaveFileDialog(Request("Save Note as...", filter, "txt"));
     if (!name || name->empty()) return false;
     const std::string bytes = name->back() == 't' ? MakePlain(text) : std::string(text);
-    session.SaveFailed = 0;
+    session.SaveFailed = SaveOutcome::Ok;
     FileError e = SafeWriteFile(*name, bytes);
     if (!e.ok()) {
-        ++session.SaveFailed;
+        session.SaveFailed = SaveOutcome::Failed;
         session.ui.Message("Save failed. The system says:\r\n\"" + ErrnoText(e.code) + "\"");
         return false;
     }

@@ -1,5 +1,7 @@
 #include "core/storage/config.h"
 
+#include "core/storage/faults.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
@@ -314,12 +316,18 @@ void ApplyLines(const ConfigLines& lines, Settings& s, std::vector<std::string>&
 
 } // namespace
 
-std::string ConfigurationPath(const std::string& executableDir) {
+const std::string& ConfigurationLocation::ReadPath() const {
+    if (starting.empty() || access(path.c_str(), F_OK) == 0) return path;
+    return starting;
+}
+
+ConfigurationLocation LocateConfiguration(const std::string& executableDir) {
     const std::string folder = executableDir.empty() ? "." : executableDir;
     std::string beside = folder.back() == '/' ? folder : folder + "/";
     beside += kConfigurationFileName;
-    if (access(folder.c_str(), W_OK | X_OK) == 0 || access(beside.c_str(), F_OK) == 0)
-        return beside;
+    // A file is replaced through a new file beside it, so the folder must be writable.
+    if (FileFault("access", folder) == 0 && access(folder.c_str(), W_OK | X_OK) == 0)
+        return ConfigurationLocation(beside);
 
     std::string base;
     if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && xdg[0] == '/') {
@@ -330,10 +338,16 @@ std::string ConfigurationPath(const std::string& executableDir) {
             const passwd* pw = getpwuid(getuid());
             home = pw ? pw->pw_dir : nullptr;
         }
-        if (!home || !*home) return beside; // nowhere else to go
+        if (!home || !*home) return ConfigurationLocation(beside); // nowhere else to go
         base = std::string(home) + "/.config";
     }
-    return base + "/tessary/" + std::string(kConfigurationFileName);
+    ConfigurationLocation location(base + "/tessary/" + std::string(kConfigurationFileName));
+    if (access(beside.c_str(), F_OK) == 0) location.starting = beside;
+    return location;
+}
+
+std::string ConfigurationPath(const std::string& executableDir) {
+    return LocateConfiguration(executableDir).ReadPath();
 }
 
 bool ParseConfiguration(std::string_view bytes, Settings& settings,
@@ -427,4 +441,14 @@ ConfigurationSave SaveConfigurationAtClose(const std::string& path, const Settin
                : ConfigurationSave::Failed;
 }
 
+ConfigurationSave SaveConfigurationAtClose(const ConfigurationLocation& location,
+                                           const Settings& settings,
+                                           const std::vector<std::string>& history,
+                                           std::string_view documentPath, UiPort& ui) {
+    if (location.ReadPath() != location.path)
+        return WriteConfiguration(location.path, settings, history, documentPath, ui).ok()
+                   ? ConfigurationSave::Written
+                   : ConfigurationSave::Failed;
+    return SaveConfigurationAtClose(location.path, settings, history, documentPath, ui);
+}
 } // namespace tessary

@@ -22,16 +22,10 @@ namespace {
 
 // ---- file operations ---------------------------------------------------------
 
-ExplodedFaultHook& FaultHook() {
-    static ExplodedFaultHook hook;
-    return hook;
-}
-
 // The errno a test wants this operation to fail with, or 0. `path` is built only when a
 // hook is set.
 template <typename PathFn> int Fault(std::string_view operation, PathFn&& path) {
-    const ExplodedFaultHook& hook = FaultHook();
-    return hook ? hook(operation, path()) : 0;
+    return FileFault(operation, std::forward<PathFn>(path));
 }
 
 std::string Join(const std::string& folder, std::string_view name) {
@@ -410,7 +404,7 @@ std::string ExplodedFolderOf(const std::string& indexPath) {
 }
 
 void SetExplodedFaultHook(ExplodedFaultHook hook) {
-    FaultHook() = std::move(hook);
+    SetFileFaultHook(std::move(hook));
 }
 
 // ---- reading -------------------------------------------------------------------
@@ -525,8 +519,8 @@ int ReadExploded(Session& session, const std::string& path, int first, int& last
 
 } // namespace
 
-int ReadExplodedFolder(Session& session, const std::string& path, int first,
-                       const ExplodedReadOptions& options) {
+ReadStatus ReadExplodedFolder(Session& session, const std::string& path, int first,
+                              const ExplodedReadOptions& options) {
     TessaryDocument& doc = session.doc;
     first = std::clamp(first, 1, kMaxCategories + 1);
     const bool opening = first == 1;
@@ -559,7 +553,7 @@ int ReadExplodedFolder(Session& session, const std::string& path, int first,
     session.ui.SetBusy(false);
     if (status == 0 && options.loadSideFiles) options.loadSideFiles(path);
     if (session.repaintGrid) session.repaintGrid();
-    return status;
+    return static_cast<ReadStatus>(status);
 }
 
 // ---- writing -------------------------------------------------------------------
@@ -581,14 +575,14 @@ ExplodedWriter::~ExplodedWriter() {
 
 void ExplodedWriter::WriteFailed(int err) {
     session_.ui.Message("Save failed. The system says:\r\n\"" + ErrnoText(err) + "\"");
-    session_.SaveFailed = 1;
+    session_.SaveFailed = SaveOutcome::Failed;
 }
 
 void ExplodedWriter::PrepareFolder() {
     if (folder_.empty()) {
         session_.ui.Message("I can`t make a folder for\r\n" + index_ +
                             "\r\nbecause its name has nothing before the extension.");
-        session_.SaveFailed = 1;
+        session_.SaveFailed = SaveOutcome::Failed;
         return;
     }
     // Nothing is moved for a save that has already failed.
@@ -625,7 +619,7 @@ void ExplodedWriter::PrepareFolder() {
                         ? "but the path is too long.  You`ll need to rename or delete the folder."
                         : "and it`s not working out.  I don`t know why.";
             session_.ui.Message(text);
-            session_.SaveFailed = 1;
+            session_.SaveFailed = SaveOutcome::Failed;
             return;
         }
     }
@@ -634,14 +628,14 @@ void ExplodedWriter::PrepareFolder() {
     if (err == 0 && ::mkdir(folder_.c_str(), 0777) != 0) err = errno;
     if (err != 0 && err != EEXIST) {
         session_.ui.Status(ErrnoText(err));
-        session_.SaveFailed = 1;
+        session_.SaveFailed = SaveOutcome::Failed;
         return;
     }
     created_ = err == 0;
     folderFd_ = ::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folderFd_ < 0) {
         session_.ui.Status(ErrnoText(errno));
-        session_.SaveFailed = 1;
+        session_.SaveFailed = SaveOutcome::Failed;
     }
 }
 
@@ -658,7 +652,7 @@ bool ExplodedWriter::OpenCategory(int c) {
     if (err == 0 && ::mkdirat(folderFd_, name.c_str(), 0777) != 0) err = errno;
     if (err != 0 && err != EEXIST) {
         session_.ui.Status(ErrnoText(err));
-        session_.SaveFailed = 1;
+        session_.SaveFailed = SaveOutcome::Failed;
         return false;
     }
     categoryFresh_ = err == 0;
@@ -666,7 +660,7 @@ bool ExplodedWriter::OpenCategory(int c) {
     if (categoryFd_ < 0) {
         // Something other than a folder of ours has that name.
         session_.ui.Status(ErrnoText(errno));
-        session_.SaveFailed = 1;
+        session_.SaveFailed = SaveOutcome::Failed;
         return false;
     }
     category_ = c;

@@ -105,7 +105,7 @@ ReplaceResult WriteDocumentReplacing(Session& session, const std::string& path, 
     const bool changedBefore = doc.DocumentChanged;
     const std::string target = ResolveTarget(path);
     if (int err = ReserveTempName(session, ParentFolder(target), kind, result.temp)) {
-        session.SaveFailed = 1;
+        session.SaveFailed = SaveOutcome::Failed;
         ReportWriteError(session, err);
         result.temp.clear();
         return result;

@@ -421,8 +421,9 @@ int ReadRecords(Session& session, std::string_view data, int first, const ReadOp
     return 0;
 }
 
-int ReadTyx(Session& session, std::string_view data, bool opened, int first,
-            const ReadOptions& options, const std::function<void(size_t, size_t)>& consumed) {
+ReadStatus ReadTyx(Session& session, std::string_view data, bool opened, int first,
+                   const ReadOptions& options,
+                   const std::function<void(size_t, size_t)>& consumed) {
     TessaryDocument& doc = session.doc;
     if (first < 1) first = 1;
     if (first == 1) {
@@ -474,16 +475,18 @@ int ReadTyx(Session& session, std::string_view data, bool opened, int first,
         }
     }
     if (session.repaintGrid) session.repaintGrid();
-    return status;
+    return static_cast<ReadStatus>(status);
 }
 
 } // namespace
 
-int ReadTyxBytes(Session& session, std::string_view data, int first, const ReadOptions& options) {
+ReadStatus ReadTyxBytes(Session& session, std::string_view data, int first,
+                        const ReadOptions& options) {
     return ReadTyx(session, data, true, first, options, nullptr);
 }
 
-int ReadTyxFile(Session& session, const std::string& path, int first, const ReadOptions& options) {
+ReadStatus ReadTyxFile(Session& session, const std::string& path, int first,
+                       const ReadOptions& options) {
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return ReadTyx(session, {}, false, first, options, nullptr);
     struct stat st {};
@@ -521,8 +524,9 @@ int ReadTyxFile(Session& session, const std::string& path, int first, const Read
         size_t end = upTo / pageSize * pageSize;
         if (end > begin) ::madvise(static_cast<char*>(map) + begin, end - begin, MADV_DONTNEED);
     };
-    int status = ReadTyx(session, std::string_view(static_cast<const char*>(map), size), true,
-                         first, options, consumed);
+    const ReadStatus status =
+        ReadTyx(session, std::string_view(static_cast<const char*>(map), size), true, first,
+                options, consumed);
     ::munmap(map, size);
     return status;
 }

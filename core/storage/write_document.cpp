@@ -22,21 +22,6 @@ OutputKind OutputKindOf(std::string_view path) {
     return OutputKind::Text;
 }
 
-std::string NoteContent(const TessaryDocument& doc, int c, int r) {
-    const std::string& text = doc.NoteText(c, r);
-    if (r > 0) {
-        auto mark = text.find('\x01');
-        if (mark != std::string::npos) {
-            // Linked notes hold the path, code 1, then the file's text.
-            auto& lines = doc.OptionLines[c];
-            if (static_cast<size_t>(r) < lines.size() &&
-                lines[r].find(tags::Linked) != std::string::npos)
-                return text.substr(mark + 1);
-        }
-    }
-    return text;
-}
-
 namespace {
 
 // Between two notes of a rich-text export: two empty paragraphs, a centred "#", two
@@ -108,10 +93,10 @@ bool WriteDocument(Session& session, const std::string& target, bool outbox, int
     if (session.repaintGrid) session.repaintGrid();
 
     Writer w{session, OutputKindOf(target), {}, {}, {}, {}};
-    session.SaveFailed = 0;
+    session.SaveFailed = SaveOutcome::Ok;
     w.out.onFailure = [&](int err) {
         session.ui.Message("Save failed. The system says:\r\n\"" + ErrnoText(err) + "\"");
-        ++session.SaveFailed;
+        session.SaveFailed = SaveOutcome::Failed;
     };
     // An exploded document's index replaces the old one only when the save is kept.
     if (w.kind == OutputKind::Exploded)
@@ -166,7 +151,7 @@ bool WriteDocument(Session& session, const std::string& target, bool outbox, int
             expected += doc.CategoryNotes[c].size();
 
     if (!classSelected) {
-        for (int c = 1; c <= last && session.SaveFailed == 0; ++c) {
+        for (int c = 1; c <= last && session.SaveFailed == SaveOutcome::Ok; ++c) {
             if (!doc.InUse(c) || (outbox && !IsOutboxed(doc, c, 0))) continue;
             if (w.exploded || w.rich)
                 session.ui.Status("Processing category " + std::to_string(c) + " of " +
@@ -179,7 +164,7 @@ bool WriteDocument(Session& session, const std::string& target, bool outbox, int
             }
         }
     }
-    if (!selection.empty() && session.SaveFailed == 0) {
+    if (!selection.empty() && session.SaveFailed == SaveOutcome::Ok) {
         if (w.kind == OutputKind::Tyx)
             w.out.Write("1 0 0\r\n" + pseudoName + "~end~\r\n");
         else if (w.kind == OutputKind::Text)
@@ -200,16 +185,17 @@ bool WriteDocument(Session& session, const std::string& target, bool outbox, int
             w.WriteCell(CellCategory(ref), CellRow(ref));
         }
     }
-    if (whole && expected != 0 && session.SaveFailed == 0) session.SaveFailed = 1;
-    if (w.rich && session.SaveFailed == 0) {
+    if (whole && expected != 0 && session.SaveFailed == SaveOutcome::Ok)
+        session.SaveFailed = SaveOutcome::Failed;
+    if (w.rich && session.SaveFailed == SaveOutcome::Ok) {
         session.ui.Status("Finishing...");
         w.out.Write(w.rich->Finish(session.settings.ParagraphIndentPoints));
     }
-    if (!w.out.Close(flushToDisk && !w.exploded && session.SaveFailed == 0) &&
-        session.SaveFailed == 0)
-        session.SaveFailed = 1;
+    if (!w.out.Close(flushToDisk && !w.exploded && session.SaveFailed == SaveOutcome::Ok) &&
+        session.SaveFailed == SaveOutcome::Ok)
+        session.SaveFailed = SaveOutcome::Failed;
     if (w.exploded) w.exploded->Finish(!w.out.failed());
-    const bool ok = session.SaveFailed == 0;
+    const bool ok = session.SaveFailed == SaveOutcome::Ok;
     session.ui.SetBusy(false);
 
     if (!w.linkProblems.empty() &&

@@ -21,7 +21,4 @@ OutputKind OutputKindOf(std::string_view path);
 bool WriteDocument(Session& session, const std::string& target, bool outbox, int classNumber,
                    bool flushToDisk = false);
 
-// The note's content as the writers see it: a linked note's loaded text, else its text.
-std::string NoteContent(const TessaryDocument& doc, int c, int r);
-
 } // namespace tessary

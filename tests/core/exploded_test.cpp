@@ -567,7 +567,7 @@ TEST_P(ExplodedFault, YesRestoresTheOldDocumentExactly) {
     // The document in memory is untouched and still unsaved.
     EXPECT_TRUE(f.doc.DocumentChanged);
     EXPECT_EQ(f.doc.NoteText(1, 1), edited);
-    EXPECT_NE(f.session.SaveFailed, 0);
+    EXPECT_NE(f.session.SaveFailed, SaveOutcome::Ok);
 }
 
 const FaultCase kFaults[] = {
