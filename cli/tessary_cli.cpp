@@ -1,5 +1,6 @@
 // tessary-cli: the document core from the command line, for scripts, checks and
 // benchmarks. Messages go to standard error, results to standard output.
+#include "core/base/files.h"
 #include "core/model/operations.h"
 #include "core/model/options.h"
 #include "core/model/quiet_uiport.h"
@@ -61,14 +62,9 @@ void JsonString(std::string& out, std::string_view win1252) {
     out.push_back('"');
 }
 
-bool FileExists(const std::string& path) {
-    struct stat st {};
-    return ::stat(path.c_str(), &st) == 0;
-}
-
 // Reads a document by its extension. False (with the message shown) on failure.
 bool ReadDocument(Session& session, const std::string& path) {
-    if (!FileExists(path)) {
+    if (!PathExists(path)) {
         session.ui.Message("The system says:\r\n" + std::string(std::strerror(ENOENT)));
         return false;
     }

@@ -1,5 +1,7 @@
 #include "core/editor/notebinding.h"
 
+#include "core/base/faults.h"
+#include "core/base/files.h"
 #include "core/model/counts.h"
 #include "core/model/derived.h"
 #include "core/model/document.h"
@@ -27,30 +29,10 @@ void Debug(Session& session, std::string line) {
     session.doc.DebugMessages.push_back(std::move(line));
 }
 
-// The whole content of a file; false when it cannot be opened or read.
-bool ReadWholeFile(const std::string& path, std::string& out) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
-    out.clear();
-    char buffer[65536];
-    bool ok = true;
-    while (true) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) ok = false;
-        if (n <= 0) break;
-        out.append(buffer, static_cast<std::size_t>(n));
-    }
-    ::close(fd);
-    return ok;
-}
-
 // Whether the file can be opened for reading.
 bool CanOpen(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
-    ::close(fd);
-    return true;
+    if (FileFault("open", path) != 0) return false;
+    return static_cast<bool>(UniqueFd(::open(path.c_str(), O_RDONLY | O_CLOEXEC)));
 }
 
 // Characters that plain Windows-1252 text cannot carry: those outside the code page,
@@ -89,7 +71,7 @@ std::string GetLinkedFileName(const TessaryDocument& doc, int c, int r) {
 std::string RefreshLinkedNote(Session& session, int c, int r, const std::string& fileName) {
     TessaryDocument& doc = session.doc;
     std::string bytes;
-    if (!NoteExists(doc, c, r) || !ReadWholeFile(fileName, bytes))
+    if (!NoteExists(doc, c, r) || ReadWholeFile(fileName, bytes) != 0)
         return "\"" + fileName + "\"\r\nis unreadable";
     std::string text = AsTextLines(bytes);
     Debug(session, "refreshed " + fileName);

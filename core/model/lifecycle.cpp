@@ -1,5 +1,8 @@
 #include "core/model/lifecycle.h"
 
+#include "core/base/files.h"
+#include "core/model/filekind.h"
+
 #include "core/model/operations.h"
 #include "core/model/outcomes.h"
 
@@ -12,21 +15,6 @@
 namespace tessary {
 
 namespace {
-
-bool Exists(const std::string& path) {
-    struct stat st {};
-    return ::stat(path.c_str(), &st) == 0;
-}
-
-std::string LowerExtension(const std::string& path) {
-    auto slash = path.rfind('/');
-    auto dot = path.rfind('.');
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return {};
-    std::string ext = path.substr(dot);
-    for (auto& ch : ext)
-        if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch + 32);
-    return ext;
-}
 
 // Reads a document and runs what follows a successful read; the message on failure.
 bool ReadAndLoad(Session& session, const std::string& path, const LifecycleHooks& hooks) {
@@ -63,12 +51,11 @@ std::string OpenAtStart(Session& session, const std::vector<std::string>& args,
     if (args.size() == 1) {
         const std::string path = LongPathName(args[0]);
         session.doc.DebugMessages.push_back("Was asked to load " + path);
-        const std::string ext = LowerExtension(path);
-        if (ext != ".tyx" && ext != ".tye") {
+        if (!IsDocumentKind(OutputKindOf(path))) {
             session.ui.Message(path + "\r\nis not a Tessary file.");
             return {};
         }
-        if (!Exists(path)) {
+        if (!PathExists(path)) {
             session.ui.Message("Couldn`t find " + path + ".\r\nWhich is WEIRD.");
             return {};
         }
@@ -77,7 +64,7 @@ std::string OpenAtStart(Session& session, const std::vector<std::string>& args,
         return path;
     }
     if (session.settings.AutoReload && !reopenFile.empty()) {
-        if (!Exists(reopenFile)) {
+        if (!PathExists(reopenFile)) {
             session.ui.Message(reopenFile + " no longer exists.");
             return {};
         }

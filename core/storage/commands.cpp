@@ -1,5 +1,8 @@
 #include "core/storage/commands.h"
 
+#include "core/base/ascii.h"
+#include "core/base/files.h"
+
 #include "core/model/derived.h"
 #include "core/model/lifecycle.h"
 #include "core/model/operations.h"
@@ -52,17 +55,8 @@ FileDialogRequest Request(std::string title, std::string filter, std::string ext
     return r;
 }
 
-bool Exists(const std::string& path) {
-    struct stat st {};
-    return !path.empty() && ::stat(path.c_str(), &st) == 0;
-}
-
 bool IsKind(const std::string& path, OutputKind kind) {
     return !path.empty() && OutputKindOf(path) == kind;
-}
-
-bool IsDocumentKind(OutputKind kind) {
-    return kind == OutputKind::Tyx || kind == OutputKind::Exploded;
 }
 
 void Call(const std::function<void()>& hook) {
@@ -97,32 +91,10 @@ std::string JoinLines(const StringList& lines) {
     return text;
 }
 
-// Reads a whole file; errno on failure.
-int ReadFile(const std::string& path, std::string& bytes) {
-    bytes.clear();
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return errno;
-    char buffer[1 << 16];
-    int err = 0;
-    for (;;) {
-        ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n > 0) {
-            bytes.append(buffer, static_cast<std::size_t>(n));
-        } else if (n == 0) {
-            break;
-        } else if (errno != EINTR) {
-            err = errno;
-            break;
-        }
-    }
-    ::close(fd);
-    return err;
-}
-
 // Loads a side file into a list; a missing file empties the list.
 void LoadSideList(const std::string& path, StringList& list) {
     std::string bytes;
-    if (ReadFile(path, bytes) == 0)
+    if (ReadWholeFile(path, bytes) == 0)
         list = SplitLines(bytes);
     else
         list.clear();
@@ -223,7 +195,7 @@ SaveResult SaveTYXClick(Session& session, SaveSender sender) {
         session.SaveFailed = SaveOutcome::Cancelled;
         auto name = session.ui.SaveFileDialog(Request("Save Tessary", kTyxFilter, "tyx"));
         if (!name || name->empty()) return result;
-        if (Exists(*name) &&
+        if (PathExists(*name) &&
             session.ui.Confirm("File exists.  Overwrite it?", Buttons::OkCancel) != Answer::Ok)
             return result;
         const bool outbox = sender == SaveSender::ExportOutbox;
@@ -317,7 +289,7 @@ WindowChanges OpenTYXClick(Session& session, OpenSender sender, const std::strin
     std::string path;
     switch (sender) {
     case OpenSender::ReOpenTYX:
-        if (Exists(reopenFile)) path = reopenFile;
+        if (PathExists(reopenFile)) path = reopenFile;
         break;
     case OpenSender::OpenTYX:
         path = session.ui.OpenFileDialog(Request("Open Tessary", kTyxFilter, "tyx")).value_or("");
@@ -342,7 +314,7 @@ WindowChanges ReopenHistoryClick(Session& session, const std::string& caption) {
     const int index = session.ui.Choose(caption, doc.History);
     if (index < 0 || static_cast<std::size_t>(index) >= doc.History.size()) return window;
     const std::string path = doc.History[index];
-    if (!Exists(path)) {
+    if (!PathExists(path)) {
         // The document stays open: a vanished entry is no reason to drop it.
         session.ui.Message("The system says:\r\n" + ErrnoText(ENOENT));
         return window;
@@ -364,10 +336,7 @@ WindowChanges LoadSideFiles(Session& session, const std::string& path) {
     DocumentBackup(session).Wait();
     ReportFinishedBackup(session);
     if (session.settings.KeepOldCopy) {
-        std::string lower = path;
-        for (auto& ch : lower)
-            if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch + 32);
-        if (lower.find("a:\\") != std::string::npos)
+        if (AsciiLower(path).find("a:\\") != std::string::npos)
             session.ui.Message("Not making .bak-up to A: drive.");
         else
             DocumentBackup(session).Start(path, path + ".bak");

@@ -1,5 +1,8 @@
 #include "core/storage/exploded.h"
 
+#include "core/base/ascii.h"
+#include "core/base/files.h"
+
 #include "core/model/operations.h"
 #include "core/model/options.h"
 #include "core/storage/output.h"
@@ -39,11 +42,6 @@ std::string Hex(std::uint32_t value) {
     char buf[16];
     std::snprintf(buf, sizeof buf, "%x", value);
     return buf;
-}
-
-bool Exists(const std::string& path) {
-    struct stat st;
-    return ::lstat(path.c_str(), &st) == 0;
 }
 
 int CloseKeepingError(int fd, int err) {
@@ -105,7 +103,7 @@ int RenameNoReplace(const std::string& from, const std::string& to) {
     if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
     if (errno != EINVAL && errno != ENOSYS) return errno;
     // A file system that cannot refuse to replace: look first.
-    if (Exists(to)) return EEXIST;
+    if (LinkExists(to)) return EEXIST;
     return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
 }
 
@@ -165,18 +163,8 @@ int OpenFolderAt(int dirfd, const char* name, bool followLinks) {
                     O_RDONLY | O_DIRECTORY | O_CLOEXEC | (followLinks ? 0 : O_NOFOLLOW));
 }
 
-bool EndsWithIgnoringCase(std::string_view name, std::string_view ext) {
-    if (name.size() < ext.size()) return false;
-    for (std::size_t i = 0; i < ext.size(); ++i) {
-        char ch = name[name.size() - ext.size() + i];
-        if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch + 32);
-        if (ch != ext[i]) return false;
-    }
-    return true;
-}
-
 bool IsCellFileName(std::string_view name) {
-    return EndsWithIgnoringCase(name, ".txt") || EndsWithIgnoringCase(name, ".rtf");
+    return EndsWithIgnoringAsciiCase(name, ".txt") || EndsWithIgnoringAsciiCase(name, ".rtf");
 }
 
 // A cell file as the writer names it.
@@ -564,7 +552,7 @@ ExplodedWriter::ExplodedWriter(Session& session, std::string indexPath)
     std::uint32_t tick = session_.Ticks();
     do {
         indexTemp_ = index_ + "-new-" + Hex(tick++);
-    } while (Exists(indexTemp_));
+    } while (LinkExists(indexTemp_));
 }
 
 ExplodedWriter::~ExplodedWriter() {
@@ -588,7 +576,7 @@ void ExplodedWriter::PrepareFolder() {
     // Nothing is moved for a save that has already failed.
     if (Failed()) return;
 
-    if (Exists(folder_)) {
+    if (LinkExists(folder_)) {
         enum { Renamed, TooLong, Exhausted } outcome = Exhausted;
         std::string suffix;
         for (int attempts = 0; attempts < 65535;) {

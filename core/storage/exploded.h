@@ -13,9 +13,9 @@
 // ASCII characters, so a name never escapes its folder.
 #pragma once
 
+#include "core/base/faults.h"
 #include "core/model/outcomes.h"
 #include "core/model/session.h"
-#include "core/storage/faults.h"
 
 #include <functional>
 #include <string>
@@ -117,7 +117,7 @@ private:
     bool finished_ = false;
 };
 
-// For tests: the file fault seam (core/storage/faults.h) as the exploded writer's tests
+// For tests: the file fault seam (core/base/faults.h) as the exploded writer's tests
 // set it; its operations are "rename", "mkdir", "write", "unlink" and "rmdir" with the
 // full path.
 using ExplodedFaultHook = FileFaultHook;

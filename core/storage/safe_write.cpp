@@ -1,6 +1,7 @@
 #include "core/storage/safe_write.h"
 
-#include "core/storage/faults.h"
+#include "core/base/faults.h"
+#include "core/base/files.h"
 
 #include <atomic>
 #include <cerrno>
@@ -89,10 +90,9 @@ FileError SyncFile(int fd, const std::string& pathForErrors) {
 }
 
 FileError SyncFolder(const std::string& folder) {
-    int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return Fail(errno, "open folder", folder);
-    FileError result = SyncFile(fd, folder);
-    close(fd);
+    UniqueFd fd(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!fd) return Fail(errno, "open folder", folder);
+    FileError result = SyncFile(fd.get(), folder);
     if (result.code == EINVAL) return {};
     return result;
 }

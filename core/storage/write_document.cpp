@@ -12,16 +12,6 @@
 
 namespace tessary {
 
-OutputKind OutputKindOf(std::string_view path) {
-    std::string ext(path.size() >= 4 ? path.substr(path.size() - 4) : std::string_view());
-    for (auto& ch : ext)
-        if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch + 32);
-    if (ext == ".tyx") return OutputKind::Tyx;
-    if (ext == ".rtf") return OutputKind::Rtf;
-    if (ext == ".tye") return OutputKind::Exploded;
-    return OutputKind::Text;
-}
-
 namespace {
 
 // Between two notes of a rich-text export: two empty paragraphs, a centred "#", two

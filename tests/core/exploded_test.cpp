@@ -3,6 +3,7 @@
 #include "core/model/options.h"
 #include "core/storage/tyx.h"
 #include "core/storage/write_document.h"
+#include "support/read_only.h"
 #include "support/scripted_port.h"
 #include "support/temp_dir.h"
 
@@ -495,15 +496,15 @@ TEST(ExplodedSaveAgain, ALinkedOldFolderIsNotFollowed) {
               std::vector<std::string>{"Couldn`t delete backup folder\r\n" + f.folder + "-old-10"});
 }
 
-// Permission bits do not stop root, so this runs for other users only.
 TEST(ExplodedSaveAgain, AnOldFolderThatCannotBeEmptiedStays) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root ignores permission bits";
     Fixture f;
     f.session.tickCount = [] { return 0x42u; };
     f.Category(1, "Work", {"one"});
     ASSERT_TRUE(f.Save());
     fs::permissions(f.folder + "/0000010_Work", fs::perms::owner_write, fs::perm_options::remove);
     f.Category(1, "Work", {"two"});
+    // Permission bits do not stop root; the seam refuses for every user.
+    ScopedFileFault readOnly(tessary::test::ReadOnlyFolder(f.folder + "-old-42/0000010_Work"));
     const bool ok = f.Save();
     fs::permissions(f.folder + "-old-42/0000010_Work", fs::perms::owner_write,
                     fs::perm_options::add);

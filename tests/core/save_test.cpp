@@ -1,6 +1,7 @@
 #include "core/model/options.h"
 #include "core/storage/save.h"
 #include "core/storage/tyx.h"
+#include "support/read_only.h"
 #include "support/scripted_port.h"
 #include "support/temp_dir.h"
 
@@ -113,13 +114,13 @@ TEST(SaveDocumentSafely, MissingFolderFails) {
 }
 
 TEST(SaveDocumentSafely, ReadOnlyDocumentIsKeptAndTheNewFileNamed) {
-    if (::geteuid() == 0) GTEST_SKIP() << "permission bits do not stop root";
     TempDir dir;
     Fixture f;
     f.session.settings.AutoSave = 2;
     const std::string path = dir.File("x.tyx");
     WriteAll(path, "old document");
     ::chmod(path.c_str(), 0444);
+    ScopedFileFault readOnly(tessary::test::ReadOnlyFile(path));
     f.session.tickCount = [] { return 0x1a2b3cu; };
     EXPECT_TRUE(SaveDocumentSafely(f.session, path));
     EXPECT_EQ(ReadAll(path), "old document");

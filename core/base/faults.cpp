@@ -1,4 +1,4 @@
-#include "core/storage/faults.h"
+#include "core/base/faults.h"
 
 namespace tessary {
 
