@@ -202,7 +202,6 @@ void NoteBinding::BindEmptyCell() {
 void NoteBinding::Write(int c, int r, std::string_view text) {
     TessaryDocument& doc = session_.doc;
     if (!CellExists(c, r)) return;
-    CategoryTextChanged(doc, c);
     if (IsPadNote(doc, c, r)) {
         while (IsPadNote(doc, c, r))
             ClearPadNote(doc, c, r);
@@ -211,6 +210,7 @@ void NoteBinding::Write(int c, int r, std::string_view text) {
     std::string& stored = doc.CategoryNotes[c][static_cast<std::size_t>(r)].text;
     if (r == 0 || !IsLinked(doc, c, r)) {
         stored.assign(text);
+        NoteChangedKeepingTotal(session_, c, r);
         return;
     }
     const std::string name = GetLinkedFileName(doc, c, r);
@@ -223,6 +223,7 @@ void NoteBinding::Write(int c, int r, std::string_view text) {
         LinkedWriteProblem = "\"" + name + "\"\r\n" + ErrnoText(err);
     }
     stored = name + '\x01' + std::string(text);
+    NoteChangedKeepingTotal(session_, c, r);
 }
 
 void NoteBinding::AdjustCategoryTotal(int c, int r, const std::string& oldPlain) {

@@ -17,6 +17,11 @@ void NoteChanged(Session& session, int c, int r) {
     session.observers.Notify([&](DocumentObserver& o) { o.NoteChanged(c, r); });
 }
 
+void NoteChangedKeepingTotal(Session& session, int c, int r) {
+    CategoryTextChanged(session.doc, c);
+    session.observers.Notify([&](DocumentObserver& o) { o.NoteChanged(c, r); });
+}
+
 void CategoryChanged(Session& session, int c) {
     ForgetCategory(session.doc, c);
     session.observers.Notify([&](DocumentObserver& o) { o.CategoryChanged(c); });

@@ -14,6 +14,9 @@ namespace tessary {
 
 // Note (c, r) changed its text or option line.
 void NoteChanged(Session& session, int c, int r);
+// Note (c, r) changed its text, and the caller brings the category's cached word total
+// up to date itself (the editor's store adjusts it by the difference).
+void NoteChangedKeepingTotal(Session& session, int c, int r);
 // Category c changed as a whole: notes inserted, removed or moved, its name changed.
 void CategoryChanged(Session& session, int c);
 // Everything may have changed: a document was read or closed, or the counting method

@@ -81,6 +81,7 @@ bool AddNoteToCategory(Session& session, std::string_view name, std::string_view
     if (view.CurrentCol == target) ++view.CurrentRow;
 
     view.GridRowCount = std::max(view.GridRowCount, static_cast<int>(notes.size()));
+    CategoryChanged(session, target);
     if (session.recomputeCategoryTotal) session.recomputeCategoryTotal(target);
     Call(session.repaintGrid);
     Call(session.refillNavigators);

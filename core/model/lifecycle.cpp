@@ -1,6 +1,7 @@
 #include "core/model/lifecycle.h"
 
 #include "core/base/files.h"
+#include "core/model/derived.h"
 #include "core/model/filekind.h"
 
 #include "core/model/operations.h"
@@ -19,14 +20,16 @@ namespace {
 // Reads a document and runs what follows a successful read; the message on failure.
 bool ReadAndLoad(Session& session, const std::string& path, const LifecycleHooks& hooks) {
     const int status = hooks.readDocument ? hooks.readDocument(path) : kReadFailed;
-    if (status != 0) {
+    if (status != kReadOk) {
         session.ui.Message(path + " exists but couldn`t be read.");
         session.doc.TYFileName.clear();
+        DocumentReplaced(session);
         return false;
     }
     if (hooks.loadSideFiles) hooks.loadSideFiles(path);
     session.doc.TYFileName = path;
     session.doc.DocumentChanged = false;
+    DocumentReplaced(session);
     return true;
 }
 
@@ -133,6 +136,7 @@ bool CloseCurrentTessary(Session& session, const LifecycleHooks& hooks) {
     session.view.CurrentCol = 1;
     session.view.CurrentRow = 1;
     session.view.EditorCell = {1, 1};
+    DocumentReplaced(session);
     if (hooks.documentClosed) hooks.documentClosed();
     return true;
 }
