@@ -980,9 +980,7 @@ namespace {
 LifecycleHooks ReadHooks(Session& session) {
     LifecycleHooks hooks;
     hooks.readDocument = [&session](const std::string& path) {
-        if (OutputKindOf(path) == OutputKind::Exploded) return ReadExplodedFolder(session, path, 1);
-        if (OutputKindOf(path) == OutputKind::Tyx) return ReadTyxFile(session, path, 1);
-        return kReadFailed;
+        return static_cast<int>(ReadDocumentByKind(session, path));
     };
     return hooks;
 }

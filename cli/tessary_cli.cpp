@@ -6,6 +6,7 @@
 #include "core/model/quiet_uiport.h"
 #include "core/model/session.h"
 #include "core/rtf/plain.h"
+#include "core/storage/commands.h"
 #include "core/storage/exploded.h"
 #include "core/storage/save.h"
 #include "core/storage/tyx.h"
@@ -68,11 +69,7 @@ bool ReadDocument(Session& session, const std::string& path) {
         session.ui.Message("The system says:\r\n" + std::string(std::strerror(ENOENT)));
         return false;
     }
-    int status = kReadFailed;
-    if (OutputKindOf(path) == OutputKind::Tyx)
-        status = ReadTyxFile(session, path, 1);
-    else if (OutputKindOf(path) == OutputKind::Exploded)
-        status = ReadExplodedFolder(session, path, 1);
+    const ReadStatus status = ReadDocumentByKind(session, path);
     if (status == kReadFailed) {
         session.ui.Message(path + " exists but couldn`t be read.");
         return false;

@@ -1,6 +1,7 @@
 #include "core/model/edits.h"
 
 #include "core/model/derived.h"
+#include "core/model/filekind.h"
 #include "core/model/options.h"
 #include "core/model/plaintext.h"
 #include "core/rtf/plain.h"
@@ -26,11 +27,7 @@ void MarkDocumentChanged(Session& session) {
         session.doc.DocumentChanged = true;
         session.view.AutosaveTicks = 0;
     } else {
-        const std::string& name = session.doc.TYFileName;
-        std::string ext = name.size() >= 4 ? name.substr(name.size() - 4) : std::string();
-        std::transform(ext.begin(), ext.end(), ext.begin(),
-                       [](unsigned char ch) { return static_cast<char>(std::tolower(ch)); });
-        if (ext == ".tyx")
+        if (OutputKindOf(session.doc.TYFileName) == OutputKind::Tyx)
             Call(session.saveNow);
         else
             Call(session.saveAs);

@@ -121,13 +121,6 @@ Offer OfferToSave(Session& session, WindowChanges& window) {
     return result.saved ? Offer::Saved : Offer::Stop;
 }
 
-// Reads the document at `path` by its extension into `fresh`, a session of its own.
-ReadStatus ReadDocumentInto(Session& fresh, const std::string& path) {
-    if (IsKind(path, OutputKind::Tyx)) return ReadTyxFile(fresh, path, 1);
-    if (IsKind(path, OutputKind::Exploded)) return ReadExplodedFolder(fresh, path, 1);
-    return kReadFailed;
-}
-
 // The document read into `fresh` replaces the session's: the current one is closed and
 // the read categories, rows and header values are moved in (the old ones leave with
 // `fresh`). What belongs to the program rather than the document stays.
@@ -160,7 +153,7 @@ void OpenDocument(Session& session, const std::string& path, WindowChanges& wind
         Session fresh(session.ui);
         fresh.settings = session.settings;
         fresh.tickCount = session.tickCount;
-        status = ReadDocumentInto(fresh, path);
+        status = ReadDocumentByKind(fresh, path);
         if (status == kReadOk) AdoptReadDocument(session, fresh);
     }
     if (status != kReadOk) {
@@ -361,6 +354,12 @@ WindowChanges LoadSideFiles(Session& session, const std::string& path) {
 
     window.documentLoaded = true;
     return window;
+}
+
+ReadStatus ReadDocumentByKind(Session& session, const std::string& path) {
+    if (IsKind(path, OutputKind::Tyx)) return ReadTyxFile(session, path, 1);
+    if (IsKind(path, OutputKind::Exploded)) return ReadExplodedFolder(session, path, 1);
+    return kReadFailed;
 }
 
 struct FileCommandState {

@@ -120,6 +120,10 @@ WindowChanges LoadSideFiles(Session& session, const std::string& path);
 // it runs or when it succeeded. The window program calls it when it is idle.
 void ReportFinishedBackup(Session& session);
 
+// Reads the document at `path` into the session by its extension (.tyx or .tye; any
+// other name is kReadFailed), without the side files.
+ReadStatus ReadDocumentByKind(Session& session, const std::string& path);
+
 // The background .bak copy of the session's document (LoadSideFiles starts it). It lives
 // as long as the session does; its destructor waits for a copy still running.
 BackupCopy& DocumentBackup(Session& session);
