@@ -17,6 +17,8 @@ bool LinkExists(const std::string& path);
 // Reads the whole file into `out`. 0, or the errno of what failed (`out` then holds what
 // was read before).
 int ReadWholeFile(const std::string& path, std::string& out);
+// The same for `name` in the folder open as `dirfd` (AT_FDCWD: the working folder).
+int ReadWholeFileAt(int dirfd, const char* name, std::string& out);
 
 // A file descriptor, closed when its owner goes (or reset). -1 holds nothing.
 class UniqueFd {

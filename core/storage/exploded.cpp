@@ -69,33 +69,6 @@ int WriteFileAt(int dirfd, const char* name, std::string_view bytes) {
     return CloseKeepingError(fd, err);
 }
 
-// Reads the whole content of `name` in folder `dirfd`; 0 or errno.
-int ReadFileAt(int dirfd, const char* name, std::string& out) {
-    out.clear();
-    int fd = ::openat(dirfd, name, O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return errno;
-    struct stat st;
-    std::size_t size = 0;
-    if (::fstat(fd, &st) == 0 && st.st_size > 0) size = static_cast<std::size_t>(st.st_size);
-    // One byte more than the file holds, so that the end shows without growing.
-    out.resize(size + 1);
-    std::size_t got = 0;
-    int err = 0;
-    for (;;) {
-        if (got == out.size()) out.resize(std::max<std::size_t>(out.size() * 2, 4096));
-        ssize_t n = ::read(fd, out.data() + got, out.size() - got);
-        if (n == 0) break;
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            err = errno;
-            break;
-        }
-        got += static_cast<std::size_t>(n);
-    }
-    out.resize(got);
-    return CloseKeepingError(fd, err);
-}
-
 // Renames without replacing anything that exists at `to`; 0 or errno (EEXIST when
 // something is there).
 int RenameNoReplace(const std::string& from, const std::string& to) {
@@ -414,7 +387,7 @@ int ReadExploded(Session& session, const std::string& path, int first, int& last
     if (folder.empty()) return kReadFailed;
 
     std::string index;
-    if (ReadFileAt(AT_FDCWD, path.c_str(), index) != 0) return kReadFailed;
+    if (ReadWholeFileAt(AT_FDCWD, path.c_str(), index) != 0) return kReadFailed;
     const std::int32_t version = HeaderValues(index).GetInt("TYVersion");
     if (version >= 202) {
         session.ui.Message("This file is in Jumbleton format " + FormatVersion(version) +
@@ -469,11 +442,11 @@ int ReadExploded(Session& session, const std::string& path, int first, int& last
         options.reserve(cells.size());
         std::string optionLine;
         for (const auto& name : cells) {
-            if (ReadFileAt(sub, name.c_str(), content) != 0) return kReadFailed;
+            if (ReadWholeFileAt(sub, name.c_str(), content) != 0) return kReadFailed;
             optionLine.clear();
             const std::string opt = OptionFileName(name);
             if (std::binary_search(files.begin(), files.end(), opt)) {
-                if (ReadFileAt(sub, opt.c_str(), optionLine) != 0) return kReadFailed;
+                if (ReadWholeFileAt(sub, opt.c_str(), optionLine) != 0) return kReadFailed;
                 optionLine = WithoutLineBreaks(optionLine);
             }
             // A linked note is stored as its path: whatever follows a code 1 is not the
