@@ -8,6 +8,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -17,20 +18,21 @@ namespace tessary {
 
 using FileFaultHook = std::function<int(std::string_view operation, const std::string& path)>;
 
-// Sets the hook; an empty one removes it. Set it before the work it is to affect starts
-// (a background copy reads it on its own thread).
+// Sets the hook; an empty one removes it. Any thread may ask while another sets it (the
+// background copy runs on a thread of its own).
 void SetFileFaultHook(FileFaultHook hook);
-const FileFaultHook& CurrentFileFaultHook();
+// The hook in force, or null; cheap when none is set.
+std::shared_ptr<const FileFaultHook> CurrentFileFaultHook();
 
 // The errno the hook wants for this operation, or 0. `path` is a string or a function
 // that builds it, called only when a hook is set.
 template <typename Path> int FileFault(std::string_view operation, Path&& path) {
-    const FileFaultHook& hook = CurrentFileFaultHook();
+    const std::shared_ptr<const FileFaultHook> hook = CurrentFileFaultHook();
     if (!hook) return 0;
     if constexpr (std::is_invocable_v<Path>)
-        return hook(operation, std::string(path()));
+        return (*hook)(operation, std::string(path()));
     else
-        return hook(operation, std::string(path));
+        return (*hook)(operation, std::string(path));
 }
 
 // Sets a hook for as long as it lives (tests).
