@@ -108,4 +108,18 @@ std::string NoteContent(const TessaryDocument& doc, int c, int r) {
     return text;
 }
 
+HeaderSettings HeaderSettingsOf(const TessaryDocument& doc) {
+    return {doc.ThumbtackCol,    doc.ThumbtackRow, doc.ClassNames,
+            doc.ClassBackground, doc.ClassText,    doc.EmptyBackground};
+}
+
+void SetHeaderSettings(TessaryDocument& doc, const HeaderSettings& values) {
+    doc.ThumbtackCol = values.thumbtackCol;
+    doc.ThumbtackRow = values.thumbtackRow;
+    doc.ClassNames = values.classNames;
+    doc.ClassBackground = values.classBackground;
+    doc.ClassText = values.classText;
+    doc.EmptyBackground = values.emptyBackground;
+}
+
 } // namespace tessary

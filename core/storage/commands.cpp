@@ -131,12 +131,7 @@ void AdoptReadDocument(Session& session, Session& fresh) {
     doc.CategoryNotes.swap(read.CategoryNotes);
     doc.OptionLines.swap(read.OptionLines);
     doc.RowLabels.swap(read.RowLabels);
-    doc.ThumbtackCol = read.ThumbtackCol;
-    doc.ThumbtackRow = read.ThumbtackRow;
-    doc.ClassNames = read.ClassNames;
-    doc.ClassBackground = read.ClassBackground;
-    doc.ClassText = read.ClassText;
-    doc.EmptyBackground = read.EmptyBackground;
+    SetHeaderSettings(doc, HeaderSettingsOf(read));
     doc.TYVersion = read.TYVersion;
     doc.CountSums = {};
     session.view.GridColCount = fresh.view.GridColCount;

@@ -255,11 +255,7 @@ namespace {
 // What an append must put back when it fails.
 struct AppendUndo {
     size_t rowLabels = 0;
-    std::int32_t thumbtackCol = 0;
-    std::int32_t thumbtackRow = 0;
-    std::array<std::string, 4> classNames;
-    std::array<std::int32_t, 4> classBackground{}, classText{};
-    std::int32_t emptyBackground = 0;
+    HeaderSettings header;
     std::vector<std::pair<int, std::pair<TaggedList, StringList>>> replaced;
 };
 
@@ -429,12 +425,7 @@ ReadStatus ReadTyx(Session& session, std::string_view data, bool opened, int fir
     }
     AppendUndo undo;
     undo.rowLabels = doc.RowLabels.size();
-    undo.thumbtackCol = doc.ThumbtackCol;
-    undo.thumbtackRow = doc.ThumbtackRow;
-    undo.classNames = doc.ClassNames;
-    undo.classBackground = doc.ClassBackground;
-    undo.classText = doc.ClassText;
-    undo.emptyBackground = doc.EmptyBackground;
+    undo.header = HeaderSettingsOf(doc);
 
     int lastCategory = 0;
     int status = opened && first <= kMaxCategories
@@ -452,12 +443,7 @@ ReadStatus ReadTyx(Session& session, std::string_view data, bool opened, int fir
             doc.OptionLines[c] = std::move(lists.second);
         }
         doc.RowLabels.resize(undo.rowLabels);
-        doc.ThumbtackCol = undo.thumbtackCol;
-        doc.ThumbtackRow = undo.thumbtackRow;
-        doc.ClassNames = undo.classNames;
-        doc.ClassBackground = undo.classBackground;
-        doc.ClassText = undo.classText;
-        doc.EmptyBackground = undo.emptyBackground;
+        SetHeaderSettings(doc, undo.header);
     } else if (first == 1 && (status != 0 || empty)) {
         ClearCategoriesFrom(doc, 1);
         doc.RowLabels.clear();
