@@ -55,6 +55,8 @@ public:
 
 struct Session {
     explicit Session(UiPort& port) : ui(port) {}
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
 
     TessaryDocument doc;
     ViewState view;
