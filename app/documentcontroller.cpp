@@ -14,10 +14,10 @@
 namespace tessary {
 
 DocumentController::DocumentController(Session& session, QtUiPort& port, NoteEditor& editor,
-                                       ActionRegistry& actions, std::string configPath,
+                                       ActionRegistry& actions, ConfigurationLocation config,
                                        QObject* parent)
     : QObject(parent), session_(session), port_(port), editor_(editor), actions_(actions),
-      configPath_(std::move(configPath)), saver_(session, this) {}
+      config_(std::move(config)), saver_(session, this) {}
 
 void DocumentController::ConnectActions() {
     actions_.get(Act::Reopen)->setEnabled(false);
@@ -39,7 +39,7 @@ void DocumentController::ConnectActions() {
 bool DocumentController::ReadConfiguration() {
     std::string lastDocument;
     const ConfigurationRead read = tessary::ReadConfiguration(
-        configPath_, session_.settings, session_.doc.History, lastDocument, port_);
+        config_.ReadPath(), session_.settings, session_.doc.History, lastDocument, port_);
     reopenFile_ = lastDocument;
     return read != ConfigurationRead::Missing;
 }
@@ -117,12 +117,10 @@ void DocumentController::Apply(const WindowChanges& changes) {
 }
 
 int DocumentController::ReadDocument(const std::string& path) {
-    if (OutputKindOf(path) == OutputKind::Exploded) return ReadExplodedFolder(session_, path, 1);
-    if (OutputKindOf(path) != OutputKind::Tyx) return kReadFailed;
     // A large document takes a while: the progress window shows what is happening.
     session_.SetBusy(true);
     session_.Status("Reading...");
-    const int status = ReadTyxFile(session_, path, 1);
+    const ReadStatus status = ReadDocumentByKind(session_, path);
     session_.SetBusy(false);
     return status;
 }
@@ -157,7 +155,7 @@ void DocumentController::SaveConfiguration() {
     emit storingSettings();
     const std::string& doc =
         session_.doc.TYFileName.empty() ? reopenFile_ : session_.doc.TYFileName;
-    SaveConfigurationAtClose(configPath_, session_.settings, session_.doc.History, doc, port_);
+    SaveConfigurationAtClose(config_, session_.settings, session_.doc.History, doc, port_);
 }
 
 void DocumentController::DocumentClosed() {

@@ -6,6 +6,7 @@
 #include "app/qtuiport.h"
 #include "core/model/lifecycle.h"
 #include "core/storage/commands.h"
+#include "core/storage/config.h"
 
 #include <QObject>
 #include <QStringList>
@@ -21,7 +22,7 @@ class DocumentController : public QObject, public LifecycleHost, public WindowCh
 public:
     // `configPath` is where JB2e.cfg is read and written.
     DocumentController(Session& session, QtUiPort& port, NoteEditor& editor,
-                       ActionRegistry& actions, std::string configPath, QObject* parent);
+                       ActionRegistry& actions, ConfigurationLocation config, QObject* parent);
 
     // Connects the File menu's and the notification area's file commands.
     void ConnectActions();
@@ -82,7 +83,7 @@ private:
     QtUiPort& port_;
     NoteEditor& editor_;
     ActionRegistry& actions_;
-    std::string configPath_;
+    ConfigurationLocation config_;
     std::string reopenFile_;
     FileSaveRequests saver_;
 };

@@ -21,10 +21,10 @@ int main(int argc, char** argv) {
     tessary::Session session(port);
     // TESSARY_CONFIG names another configuration file (tests, several profiles).
     const QByteArray override = qgetenv("TESSARY_CONFIG");
-    const std::string config =
+    const tessary::ConfigurationLocation config =
         !override.isEmpty()
-            ? override.toStdString()
-            : tessary::ConfigurationPath(QCoreApplication::applicationDirPath().toStdString());
+            ? tessary::ConfigurationLocation(override.toStdString())
+            : tessary::LocateConfiguration(QCoreApplication::applicationDirPath().toStdString());
     tessary::TJB2 window(session, port, config);
     port.setParent(&window);
 

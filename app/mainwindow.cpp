@@ -6,6 +6,7 @@
 #include "app/documentcontroller.h"
 #include "app/editoractions.h"
 #include "app/editorstatus.h"
+#include "app/gridinput.h"
 #include "app/idletasks.h"
 #include "app/menufocus.h"
 #include "app/menulayouts.h"
@@ -14,14 +15,24 @@
 #include "app/progress.h"
 #include "app/tray.h"
 #include "app/viewsettings.h"
+#include "app/widgets.h"
 #include "core/model/counts.h"
+#include "core/model/lifecycle.h"
 #include "core/model/operations.h"
+#include "core/model/options.h"
 #include "core/organise/launch.h"
+#include "core/storage/commands.h"
+#include "core/storage/config.h"
+#include "core/storage/exploded.h"
+#include "core/storage/save.h"
+#include "core/storage/tyx.h"
+#include "core/storage/write_document.h"
 #include "core/text/win1252.h"
 #include "editor/commands.h"
 #include "editor/noteeditor.h"
 #include "grid/colorcommands.h"
 #include "grid/notegrid.h"
+#include "grid/rowbuttons.h"
 #include "grid/setwidthdialog.h"
 #include "platform/shell.h"
 #include "windows/coeditor.h"
@@ -52,7 +63,7 @@ QString FromDoc(std::string_view win1252) {
 
 } // namespace
 
-TJB2::TJB2(Session& session, QtUiPort& port, std::string configPath, QWidget* parent)
+TJB2::TJB2(Session& session, QtUiPort& port, ConfigurationLocation config, QWidget* parent)
     : QMainWindow(parent), session_(session), port_(port), observation_(session.observers, *this) {
     setObjectName("JB2");
     setWindowTitle("JB2");
@@ -100,8 +111,8 @@ TJB2::TJB2(Session& session, QtUiPort& port, std::string configPath, QWidget* pa
     }
     panes_->gridTip().installEventFilter(this);
 
-    document_ = new DocumentController(session_, port_, *noteEditor_, *actions_,
-                                       std::move(configPath), this);
+    document_ =
+        new DocumentController(session_, port_, *noteEditor_, *actions_, std::move(config), this);
     dialogs_ = std::make_unique<DialogService>(session_, *this);
     BuildMenus();
     tray_ = new TrayControl(*this, *trayMenu_);

@@ -20,6 +20,9 @@
 #include "core/editor/notebinding.h"
 #include "core/model/session.h"
 #include "core/storage/commands.h"
+#include "core/storage/config.h"
+#include "platform/hotkeys.h"
+#include "platform/trayicon.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -56,8 +59,8 @@ class TSCW;
 class TJB2 : public QMainWindow, public DocumentObserver, public BindingView, public GridInputHost {
     Q_OBJECT
 public:
-    // `configPath` is where JB2e.cfg is read and written.
-    TJB2(Session& session, QtUiPort& port, std::string configPath, QWidget* parent = nullptr);
+    // `config` is where JB2e.cfg is read and written.
+    TJB2(Session& session, QtUiPort& port, ConfigurationLocation config, QWidget* parent = nullptr);
     ~TJB2() override;
 
     // The start-up sequence after the windows exist; `args` are the command-line

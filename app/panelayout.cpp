@@ -364,7 +364,8 @@ void PaneLayout::TweakEditorClick() {
 }
 
 void PaneLayout::NormalProportionClick() {
-    const bool editorWasVisible = editHost_->isVisibleTo(&window_);
+    // On the screen: at start, before the window shows, the grid takes the focus.
+    const bool editorWasVisible = editHost_->isVisible();
     static_cast<QVBoxLayout*>(central_->layout())->setStretchFactor(gridHost_, 0);
     gridbar_->show();
     gridHost_->show();

@@ -26,7 +26,8 @@ void QtUiPort::Message(std::string_view text) {
     QMessageBox::information(parent_, kProgramTitle, FromUtf8(text));
 }
 
-Answer QtUiPort::Confirm(std::string_view text, Buttons buttons) {
+Answer QtUiPort::Confirm(std::string_view text, Buttons buttons,
+                         std::optional<Answer> defaultAnswer) {
     QMessageBox::StandardButtons set;
     switch (buttons) {
     case Buttons::Ok:
@@ -42,7 +43,24 @@ Answer QtUiPort::Confirm(std::string_view text, Buttons buttons) {
         set = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
         break;
     }
-    switch (QMessageBox::question(parent_, kProgramTitle, FromUtf8(text), set)) {
+    QMessageBox::StandardButton preferred = QMessageBox::NoButton;
+    if (defaultAnswer) {
+        switch (*defaultAnswer) {
+        case Answer::Ok:
+            preferred = QMessageBox::Ok;
+            break;
+        case Answer::Cancel:
+            preferred = QMessageBox::Cancel;
+            break;
+        case Answer::Yes:
+            preferred = QMessageBox::Yes;
+            break;
+        case Answer::No:
+            preferred = QMessageBox::No;
+            break;
+        }
+    }
+    switch (QMessageBox::question(parent_, kProgramTitle, FromUtf8(text), set, preferred)) {
     case QMessageBox::Ok:
         return Answer::Ok;
     case QMessageBox::Yes:

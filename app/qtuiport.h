@@ -27,7 +27,8 @@ public:
     void setParent(QWidget* parent) { parent_ = parent; }
 
     void Message(std::string_view text) override;
-    Answer Confirm(std::string_view text, Buttons buttons) override;
+    Answer Confirm(std::string_view text, Buttons buttons,
+                   std::optional<Answer> defaultAnswer = std::nullopt) override;
     std::optional<std::string> InputBox(std::string_view caption, std::string_view prompt,
                                         std::string_view initial) override;
     int Choose(std::string_view caption, const std::vector<std::string>& items) override;

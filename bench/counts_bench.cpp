@@ -9,6 +9,7 @@
 //   - where the time goes: plain text of the rich-text notes, counting alone.
 // The first document count converts every rich-text note; the counts remember what
 // they learnt of each rich text, so later counts and the header badges do not.
+#include "args.h"
 #include "core/model/counts.h"
 #include "core/model/operations.h"
 #include "core/model/quiet_uiport.h"
@@ -68,6 +69,8 @@ std::size_t gSink = 0;
 } // namespace
 
 int main(int argc, char** argv) {
+    if (auto status = tessary::bench::CheckArguments(argc, argv, "counts_bench [PATH] [RUNS]", 2))
+        return *status;
     const std::string path = argc > 1 ? argv[1] : "/tmp/tessary-synthetic.tyx";
     const int runs = std::max(1, argc > 2 ? std::atoi(argv[2]) : 3);
     struct stat st {};

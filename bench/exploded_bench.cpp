@@ -7,6 +7,7 @@
 // The folder defaults to the system's temporary folder; the page cache is warm, as it is
 // for a document saved and reopened in one sitting. Each figure is the median of the
 // rounds.
+#include "args.h"
 #include "core/model/quiet_uiport.h"
 #include "core/model/session.h"
 #include "core/storage/exploded.h"
@@ -132,6 +133,9 @@ void PlainRemove(const std::string& root, const std::vector<std::string>& folder
 } // namespace
 
 int main(int argc, char** argv) {
+    if (auto status = tessary::bench::CheckArguments(
+            argc, argv, "exploded_bench [FOLDER] [CATEGORIES] [NOTES_PER_CATEGORY] [ROUNDS]", 4))
+        return *status;
     const fs::path base = argc > 1 ? fs::path(argv[1]) : fs::temp_directory_path();
     const int categories = argc > 2 ? std::atoi(argv[2]) : 20;
     const int notes = argc > 3 ? std::atoi(argv[3]) : 1000;

@@ -1,10 +1,14 @@
 // Writes the synthetic benchmark document.
 //   gen_synthetic PATH [CATEGORIES [NOTES]]   (default 1000 x 1000, about 190 MB)
+#include "args.h"
 #include "synthetic.h"
 
 #include <cstdlib>
 
 int main(int argc, char** argv) {
+    if (auto status = tessary::bench::CheckArguments(argc, argv,
+                                                     "gen_synthetic PATH [CATEGORIES [NOTES]]", 3))
+        return *status;
     if (argc < 2) {
         std::fprintf(stderr, "usage: gen_synthetic PATH [CATEGORIES [NOTES]]\n");
         return 1;

@@ -7,6 +7,7 @@
 // clock time), the model reader and the
 // writer for reference, the time unrtf --text takes on the same file, the speed ratio, and how
 // far the words of the two agree.
+#include "args.h"
 #include "core/rtf/plain.h"
 #include "core/rtf/reader.h"
 #include "core/rtf/writer.h"
@@ -183,6 +184,9 @@ bool RunUnrtf(const std::string& path, std::string& output, double& cpuSeconds) 
 } // namespace
 
 int main(int argc, char** argv) {
+    if (auto status = tessary::bench::CheckArguments(
+            argc, argv, "rtf_plain_bench [MEGABYTES] [--keep FILE]", 1, {"--keep"}))
+        return *status;
     std::size_t megabytes = 24;
     std::string keep;
     for (int i = 1; i < argc; ++i) {

@@ -10,6 +10,7 @@
 // ratio and whether it is within the goal of 2. Each timed part starts after a sync(), so
 // that neither pays for the other's write-back. The load average is printed too: on a
 // machine busy with other work the figures scatter.
+#include "args.h"
 #include "core/model/quiet_uiport.h"
 #include "core/model/session.h"
 #include "core/storage/save.h"
@@ -88,6 +89,8 @@ double LoadAverage() {
 } // namespace
 
 int main(int argc, char** argv) {
+    if (auto status = tessary::bench::CheckArguments(argc, argv, "save_bench [RUNS] [FOLDER]", 2))
+        return *status;
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
     std::string folder;
     bool ownFolder = false;

@@ -5,6 +5,7 @@
 //   - `tessary-cli check PATH` against `wc -l PATH` (both from the page cache), and the
 //     peak memory of the check against the file's size;
 //   - writing the loaded document with fsync against writing the same bytes with fsync.
+#include "args.h"
 #include "core/model/quiet_uiport.h"
 #include "core/model/session.h"
 #include "core/storage/tyx.h"
@@ -78,6 +79,8 @@ std::string SelfDir() {
 } // namespace
 
 int main(int argc, char** argv) {
+    if (auto status = tessary::bench::CheckArguments(argc, argv, "tyx_bench [PATH] [RUNS]", 2))
+        return *status;
     const std::string path = argc > 1 ? argv[1] : "/tmp/tessary-synthetic.tyx";
     const int runs = argc > 2 ? std::atoi(argv[2]) : 5;
     struct stat st {};

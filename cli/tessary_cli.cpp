@@ -1,10 +1,12 @@
 // tessary-cli: the document core from the command line, for scripts, checks and
 // benchmarks. Messages go to standard error, results to standard output.
+#include "core/base/files.h"
 #include "core/model/operations.h"
 #include "core/model/options.h"
 #include "core/model/quiet_uiport.h"
 #include "core/model/session.h"
 #include "core/rtf/plain.h"
+#include "core/storage/commands.h"
 #include "core/storage/exploded.h"
 #include "core/storage/save.h"
 #include "core/storage/tyx.h"
@@ -61,28 +63,19 @@ void JsonString(std::string& out, std::string_view win1252) {
     out.push_back('"');
 }
 
-bool FileExists(const std::string& path) {
-    struct stat st {};
-    return ::stat(path.c_str(), &st) == 0;
-}
-
 // Reads a document by its extension. False (with the message shown) on failure.
 bool ReadDocument(Session& session, const std::string& path) {
-    if (!FileExists(path)) {
-        session.ui.Message("Windows alleges:\r\n" + std::string(std::strerror(ENOENT)));
+    if (!PathExists(path)) {
+        session.ui.Message("The system says:\r\n" + std::string(std::strerror(ENOENT)));
         return false;
     }
-    int status = kReadFailed;
-    if (OutputKindOf(path) == OutputKind::Tyx)
-        status = ReadTyxFile(session, path, 1);
-    else if (OutputKindOf(path) == OutputKind::Exploded)
-        status = ReadExplodedFolder(session, path, 1);
+    const ReadStatus status = ReadDocumentByKind(session, path);
     if (status == kReadFailed) {
         session.ui.Message(path + " exists but couldn`t be read.");
         return false;
     }
     if (status != 0) {
-        session.ui.Message("Windows alleges:\r\n" + std::string(std::strerror(status)));
+        session.ui.Message("The system says:\r\n" + std::string(std::strerror(status)));
         return false;
     }
     session.doc.TYFileName = path;

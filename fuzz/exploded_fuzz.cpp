@@ -34,7 +34,8 @@ namespace {
 class YesPort : public QuietUiPort {
 public:
     YesPort() : QuietUiPort(false) {}
-    Answer Confirm(std::string_view, Buttons buttons) override {
+    Answer Confirm(std::string_view, Buttons buttons,
+                   std::optional<Answer> = std::nullopt) override {
         return buttons == Buttons::YesNo ? Answer::Yes : Answer::Cancel;
     }
 };

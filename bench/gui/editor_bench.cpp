@@ -16,6 +16,7 @@
 // Reported in milliseconds of this thread's processor time, medians of RUNS (default 15),
 // with wall-clock medians beside them. Runs on the offscreen platform unless
 // QT_QPA_PLATFORM says otherwise.
+#include "args.h"
 #include "core/model/options.h"
 #include "core/model/quiet_uiport.h"
 #include "editor/noteeditor.h"
@@ -145,6 +146,8 @@ void Fill(Session& s, int cats, int rows) {
 int main(int argc, char** argv) {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    if (auto status = tessary::bench::CheckArguments(argc, argv, "editor_bench [RUNS]", 1))
+        return *status;
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 15;
 
     const std::string rich = RichNote(65000);

@@ -21,6 +21,7 @@
 //           fill every cell (4 x 25), so the two differ only in their size;
 //   framed  the same with rows 76 pixels, 10 rows high (4 x 10 cells).
 // Runs on the offscreen platform unless QT_QPA_PLATFORM says otherwise.
+#include "args.h"
 #include "core/model/options.h"
 #include "core/model/quiet_uiport.h"
 #include "core/storage/tyx.h"
@@ -137,6 +138,9 @@ struct Bench {
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    if (auto status =
+            tessary::bench::CheckArguments(argc, argv, "grid_paint_bench [FRAMES] [LARGE_PATH]", 2))
+        return *status;
     const int frames = argc > 1 ? std::max(5, std::atoi(argv[1])) : 200;
     const std::string largePath = argc > 2 ? argv[2] : "/tmp/tessary-synthetic.tyx";
     const std::string smallPath = "/tmp/tessary-synthetic-100.tyx";

@@ -9,6 +9,8 @@
 // (or under Xvfb).
 #include "app/mainwindow.h"
 #include "app/qtuiport.h"
+#include "args.h"
+#include "core/storage/commands.h"
 #include "core/storage/tyx.h"
 #include "synthetic.h"
 #include "timing.h"
@@ -33,6 +35,8 @@ double Best(const std::vector<double>& v) {
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    if (auto status = tessary::bench::CheckArguments(argc, argv, "startup_bench [PATH] [RUNS]", 2))
+        return *status;
     Q_INIT_RESOURCE(tessary);
     const std::string path = argc > 1 ? argv[1] : "/tmp/tessary-synthetic.tyx";
     const int runs = argc > 2 ? std::atoi(argv[2]) : 3;
@@ -67,11 +71,11 @@ int main(int argc, char** argv) {
         w.repaint(); // the first screen, painted
         const double firstScreen = t.nsecsElapsed() / 1e9;
         if (copyEnded) {
-            session.backup.Wait();
+            DocumentBackup(session).Wait();
             *copyEnded = t.nsecsElapsed() / 1e9;
-            if (session.backup.Failed())
+            if (DocumentBackup(session).Failed())
                 std::fprintf(stderr, "the .bak copy failed: %s\n",
-                             session.backup.Error().Describe().c_str());
+                             DocumentBackup(session).Error().Describe().c_str());
         }
         w.hide();
         w.setAttribute(Qt::WA_DeleteOnClose, false);

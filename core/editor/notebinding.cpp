@@ -1,11 +1,14 @@
 #include "core/editor/notebinding.h"
 
+#include "core/base/faults.h"
+#include "core/base/files.h"
 #include "core/model/counts.h"
+#include "core/model/derived.h"
+#include "core/model/document.h"
 #include "core/model/operations.h"
 #include "core/model/options.h"
 #include "core/rtf/writer.h"
 #include "core/storage/output.h"
-#include "core/storage/write_document.h"
 #include "core/text/win1252.h"
 
 #include <algorithm>
@@ -22,30 +25,10 @@ void Debug(Session& session, std::string line) {
     session.doc.DebugMessages.push_back(std::move(line));
 }
 
-// The whole content of a file; false when it cannot be opened or read.
-bool ReadWholeFile(const std::string& path, std::string& out) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
-    out.clear();
-    char buffer[65536];
-    bool ok = true;
-    while (true) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) ok = false;
-        if (n <= 0) break;
-        out.append(buffer, static_cast<std::size_t>(n));
-    }
-    ::close(fd);
-    return ok;
-}
-
 // Whether the file can be opened for reading.
 bool CanOpen(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
-    ::close(fd);
-    return true;
+    if (FileFault("open", path) != 0) return false;
+    return static_cast<bool>(UniqueFd(::open(path.c_str(), O_RDONLY | O_CLOEXEC)));
 }
 
 // Characters that plain Windows-1252 text cannot carry: those outside the code page,
@@ -84,7 +67,7 @@ std::string GetLinkedFileName(const TessaryDocument& doc, int c, int r) {
 std::string RefreshLinkedNote(Session& session, int c, int r, const std::string& fileName) {
     TessaryDocument& doc = session.doc;
     std::string bytes;
-    if (!NoteExists(doc, c, r) || !ReadWholeFile(fileName, bytes))
+    if (!NoteExists(doc, c, r) || ReadWholeFile(fileName, bytes) != 0)
         return "\"" + fileName + "\"\r\nis unreadable";
     std::string text = AsTextLines(bytes);
     Debug(session, "refreshed " + fileName);
@@ -92,9 +75,7 @@ std::string RefreshLinkedNote(Session& session, int c, int r, const std::string&
     std::string stored = fileName + '\x01' + text;
     if (stored != note.text) {
         note.text = std::move(stored);
-        CategoryTextChanged(doc, c);
-        // The category's cached word total no longer holds.
-        if (!doc.CategoryNotes[c].empty()) doc.CategoryNotes[c][0].tag = 0;
+        NoteChanged(session, c, r);
     }
     LinkedTime time;
     ReadLinkedTime(fileName, time);
@@ -217,7 +198,6 @@ void NoteBinding::BindEmptyCell() {
 void NoteBinding::Write(int c, int r, std::string_view text) {
     TessaryDocument& doc = session_.doc;
     if (!CellExists(c, r)) return;
-    CategoryTextChanged(doc, c);
     if (IsPadNote(doc, c, r)) {
         while (IsPadNote(doc, c, r))
             ClearPadNote(doc, c, r);
@@ -226,6 +206,7 @@ void NoteBinding::Write(int c, int r, std::string_view text) {
     std::string& stored = doc.CategoryNotes[c][static_cast<std::size_t>(r)].text;
     if (r == 0 || !IsLinked(doc, c, r)) {
         stored.assign(text);
+        NoteChangedKeepingTotal(session_, c, r);
         return;
     }
     const std::string name = GetLinkedFileName(doc, c, r);
@@ -238,6 +219,7 @@ void NoteBinding::Write(int c, int r, std::string_view text) {
         LinkedWriteProblem = "\"" + name + "\"\r\n" + ErrnoText(err);
     }
     stored = name + '\x01' + std::string(text);
+    NoteChangedKeepingTotal(session_, c, r);
 }
 
 void NoteBinding::AdjustCategoryTotal(int c, int r, const std::string& oldPlain) {

@@ -1,5 +1,6 @@
 #include "core/model/document.h"
 
+#include "core/model/options.h"
 #include "core/text/win1252.h"
 
 #include <algorithm>
@@ -117,6 +118,35 @@ int FindFreeCategory(const TessaryDocument& doc) {
     for (int n = kMaxCategories; n >= 1; --n)
         if (doc.InUse(n)) return n + 1 > kMaxCategories ? -1 : n + 1;
     return 1;
+}
+
+std::string NoteContent(const TessaryDocument& doc, int c, int r) {
+    const std::string& text = doc.NoteText(c, r);
+    if (r > 0) {
+        auto mark = text.find('\x01');
+        if (mark != std::string::npos) {
+            // Linked notes hold the path, code 1, then the file's text.
+            auto& lines = doc.OptionLines[c];
+            if (static_cast<size_t>(r) < lines.size() &&
+                lines[r].find(tags::Linked) != std::string::npos)
+                return text.substr(mark + 1);
+        }
+    }
+    return text;
+}
+
+HeaderSettings HeaderSettingsOf(const TessaryDocument& doc) {
+    return {doc.ThumbtackCol,    doc.ThumbtackRow, doc.ClassNames,
+            doc.ClassBackground, doc.ClassText,    doc.EmptyBackground};
+}
+
+void SetHeaderSettings(TessaryDocument& doc, const HeaderSettings& values) {
+    doc.ThumbtackCol = values.thumbtackCol;
+    doc.ThumbtackRow = values.thumbtackRow;
+    doc.ClassNames = values.classNames;
+    doc.ClassBackground = values.classBackground;
+    doc.ClassText = values.classText;
+    doc.EmptyBackground = values.emptyBackground;
 }
 
 } // namespace tessary

@@ -105,10 +105,26 @@ inline void CategoryTextChanged(TessaryDocument& doc, int c) {
     if (c >= 1 && c <= kMaxCategories) doc.CountSums[static_cast<std::size_t>(c)].valid = false;
 }
 
+// What a document's header record sets beside the row labels: the thumbtack, the class
+// names and colours, and the colour of empty cells.
+struct HeaderSettings {
+    std::int32_t thumbtackCol = 0;
+    std::int32_t thumbtackRow = 0;
+    std::array<std::string, 4> classNames;
+    std::array<std::int32_t, 4> classBackground{}, classText{};
+    std::int32_t emptyBackground = 0;
+};
+HeaderSettings HeaderSettingsOf(const TessaryDocument& doc);
+void SetHeaderSettings(TessaryDocument& doc, const HeaderSettings& values);
+
 // Empties categories first..1000 (notes and option lines).
 void ClearCategoriesFrom(TessaryDocument& doc, int first);
 
 // Where appended material starts: one past the last category in use, or -1.
 int FindFreeCategory(const TessaryDocument& doc);
+
+// The note's content as the writers and the counts see it: a linked note's loaded text,
+// else its text.
+std::string NoteContent(const TessaryDocument& doc, int c, int r);
 
 } // namespace tessary

@@ -1,7 +1,11 @@
 #include "core/model/lifecycle.h"
 
+#include "core/base/files.h"
+#include "core/model/derived.h"
+#include "core/model/filekind.h"
+
 #include "core/model/operations.h"
-#include "core/storage/tyx.h"
+#include "core/model/outcomes.h"
 
 #include <algorithm>
 #include <climits>
@@ -13,32 +17,19 @@ namespace tessary {
 
 namespace {
 
-bool Exists(const std::string& path) {
-    struct stat st {};
-    return ::stat(path.c_str(), &st) == 0;
-}
-
-std::string LowerExtension(const std::string& path) {
-    auto slash = path.rfind('/');
-    auto dot = path.rfind('.');
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return {};
-    std::string ext = path.substr(dot);
-    for (auto& ch : ext)
-        if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch + 32);
-    return ext;
-}
-
 // Reads a document and runs what follows a successful read; the message on failure.
 bool ReadAndLoad(Session& session, const std::string& path, LifecycleHost& host) {
     const int status = host.ReadDocument(path);
-    if (status != 0) {
+    if (status != kReadOk) {
         session.ui.Message(path + " exists but couldn`t be read.");
         session.doc.TYFileName.clear();
+        DocumentReplaced(session);
         return false;
     }
     host.LoadSideFiles(path);
     session.doc.TYFileName = path;
     session.doc.DocumentChanged = false;
+    DocumentReplaced(session);
     return true;
 }
 
@@ -63,12 +54,11 @@ std::string OpenAtStart(Session& session, const std::vector<std::string>& args,
     if (args.size() == 1) {
         const std::string path = LongPathName(args[0]);
         session.doc.DebugMessages.push_back("Was asked to load " + path);
-        const std::string ext = LowerExtension(path);
-        if (ext != ".tyx" && ext != ".tye") {
+        if (!IsDocumentKind(OutputKindOf(path))) {
             session.ui.Message(path + "\r\nis not a Tessary file.");
             return {};
         }
-        if (!Exists(path)) {
+        if (!PathExists(path)) {
             session.ui.Message("Couldn`t find " + path + ".\r\nWhich is WEIRD.");
             return {};
         }
@@ -77,7 +67,7 @@ std::string OpenAtStart(Session& session, const std::vector<std::string>& args,
         return path;
     }
     if (session.settings.AutoReload && !reopenFile.empty()) {
-        if (!Exists(reopenFile)) {
+        if (!PathExists(reopenFile)) {
             session.ui.Message(reopenFile + " no longer exists.");
             return {};
         }
@@ -101,7 +91,7 @@ bool FormCloseQuery(Session& session, LifecycleHost& host) {
     }
     const bool saveAtExit = session.settings.SaveOnExit || session.settings.AutoSave == 2;
     if (host.EditorFocusedAndModified() && saveAtExit &&
-        session.ui.Confirm("Discard editor changes?", Buttons::YesNo) == Answer::No) {
+        session.ui.Confirm("Discard editor changes?", Buttons::YesNo, Answer::No) == Answer::No) {
         host.StoreEditor();
         session.doc.DocumentChanged = true;
     }
@@ -110,17 +100,18 @@ bool FormCloseQuery(Session& session, LifecycleHost& host) {
     bool close = true;
     if (session.doc.DocumentChanged && saveAtExit) {
         if (!session.doc.TYFileName.empty()) {
-            session.SaveFailed = 0;
+            session.SaveFailed = SaveOutcome::Ok;
             host.SaveDocumentSafely(session.doc.TYFileName);
-            if (session.SaveFailed != 0)
-                close =
-                    session.ui.Confirm("Save failed.  Exit anyway?", Buttons::YesNo) == Answer::Yes;
+            if (session.SaveFailed != SaveOutcome::Ok)
+                close = session.ui.Confirm("Save failed.  Exit anyway?", Buttons::YesNo,
+                                           Answer::No) == Answer::Yes;
         } else {
             host.SaveCommand();
             if (session.doc.TYFileName.empty()) {
-                const char* question = session.SaveFailed == 2 ? "Save cancelled.  Exit anyway?"
-                                                               : "Save failed.  Exit anyway?";
-                close = session.ui.Confirm(question, Buttons::YesNo) == Answer::Yes;
+                const char* question = session.SaveFailed == SaveOutcome::Cancelled
+                                           ? "Save cancelled.  Exit anyway?"
+                                           : "Save failed.  Exit anyway?";
+                close = session.ui.Confirm(question, Buttons::YesNo, Answer::No) == Answer::Yes;
             }
         }
     }
@@ -133,7 +124,7 @@ bool FormCloseQuery(Session& session, LifecycleHost& host) {
 bool CloseCurrentTessary(Session& session, LifecycleHost& host) {
     if (session.doc.DocumentChanged &&
         session.ui.Confirm("Unsaved changes will be lost.\r\nChoose OK to ANNIHILATE.",
-                           Buttons::OkCancel) != Answer::Ok)
+                           Buttons::OkCancel, Answer::Cancel) != Answer::Ok)
         return false;
     session.view.AutosaveTimerEnabled = false;
     ClearCategoriesFrom(session.doc, 1);
@@ -145,6 +136,7 @@ bool CloseCurrentTessary(Session& session, LifecycleHost& host) {
     session.view.CurrentCol = 1;
     session.view.CurrentRow = 1;
     session.view.EditorCell = {1, 1};
+    DocumentReplaced(session);
     host.DocumentClosed();
     return true;
 }

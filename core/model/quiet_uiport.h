@@ -22,7 +22,8 @@ public:
                 out.push_back(text[i]);
         std::fprintf(stderr, "%s\n", out.c_str());
     }
-    Answer Confirm(std::string_view text, Buttons buttons) override {
+    Answer Confirm(std::string_view text, Buttons buttons,
+                   std::optional<Answer> = std::nullopt) override {
         Message(text);
         return buttons == Buttons::YesNo ? Answer::No : Answer::Cancel;
     }

@@ -4,17 +4,22 @@
 
 #include "core/model/document.h"
 #include "core/model/observer.h"
+#include "core/model/outcomes.h"
 #include "core/model/settings.h"
 #include "core/model/uiport.h"
-#include "core/storage/backup.h"
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
 
 namespace tessary {
+
+// What the file commands keep beside a session (the background .bak copy); defined by
+// them, opaque here.
+struct FileCommandState;
 
 // What the grid and the editor show, as far as the commands need to know.
 struct ViewState {
@@ -70,16 +75,18 @@ public:
 
 struct Session {
     explicit Session(UiPort& port) : ui(port) {}
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
 
     TessaryDocument doc;
     ViewState view;
     Settings settings;
     UiPort& ui;
     EditorPort* editor = nullptr;
-    // The writer's failure flag: 0 ok, 1 a write failed, 2 a save dialog was cancelled.
-    int SaveFailed = 0;
-    // The .bak copy of the open document, made in the background (LoadSideFiles).
-    BackupCopy backup;
+    // How the last save ended: a write failed, or a save dialog was cancelled.
+    SaveOutcome SaveFailed = SaveOutcome::Ok;
+    // Owned by the file commands (DocumentBackup); created on first use.
+    std::shared_ptr<FileCommandState> fileCommands;
 
     // Whatever shows the document (the window, its panes, tests).
     ObserverList observers;

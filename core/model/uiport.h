@@ -25,8 +25,11 @@ public:
 
     // A modal message with an OK button.
     virtual void Message(std::string_view text) = 0;
-    // A modal question with a fixed button set.
-    virtual Answer Confirm(std::string_view text, Buttons buttons) = 0;
+    // A modal question with a fixed button set. `defaultAnswer` is the button that Enter
+    // chooses; a question whose usual answer destroys work names the safe one. Without it
+    // the platform's usual default (the accepting button) applies.
+    virtual Answer Confirm(std::string_view text, Buttons buttons,
+                           std::optional<Answer> defaultAnswer = std::nullopt) = 0;
     // An input box; nullopt when cancelled.
     virtual std::optional<std::string> InputBox(std::string_view caption, std::string_view prompt,
                                                 std::string_view initial) = 0;

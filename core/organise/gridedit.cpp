@@ -2,6 +2,7 @@
 
 #include "core/editor/notebinding.h"
 #include "core/model/counts.h"
+#include "core/model/derived.h"
 #include "core/model/operations.h"
 #include "core/model/options.h"
 
@@ -28,11 +29,6 @@ StringList& OptionLinesThrough(TessaryDocument& doc, int c, int last) {
 void ShowAllRows(Session& session, int c) {
     const int entries = static_cast<int>(EntryCount(session.doc, c));
     session.view.GridRowCount = std::max(session.view.GridRowCount, entries);
-}
-
-// A word total that moved to another category is computed afresh when next shown.
-void ForgetWordTotal(TessaryDocument& doc, int c) {
-    if (doc.InUse(c)) doc.CategoryNotes[static_cast<std::size_t>(c)][0].tag = 0;
 }
 
 // Rotates notes first..last (inclusive) of category c, option lines and found marks
@@ -73,7 +69,7 @@ GridRefresh BlankNote(Session& session, Cell at, bool keepChangedState) {
     note.text.clear();
     note.tag = 0; // the found mark
     OptionLine(doc, c, r).clear();
-    CategoryTextChanged(doc, c);
+    NoteChanged(session, c, r);
     RefreshCategoryWordTotal(session, c);
     out.acted = true;
     out.cells = {{c, 0}, {c, r}};
@@ -101,6 +97,7 @@ GridRefresh InsertNote(Session& session, Cell at, bool ctrl) {
         options.insert(options.begin() + std::min<std::ptrdiff_t>(r, std::ssize(options)),
                        std::string());
     }
+    CategoryChanged(session, c);
     ShowAllRows(session, c);
     out.acted = true;
     out.grid = true;
@@ -129,6 +126,7 @@ GridRefresh DeleteNote(Session& session, Cell at, bool updateCount) {
     notes.erase(notes.begin() + r);
     StringList& options = doc.OptionLines[static_cast<std::size_t>(c)];
     if (static_cast<std::size_t>(r) < options.size()) options.erase(options.begin() + r);
+    CategoryChanged(session, c);
     out.acted = true;
     out.grid = true;
     if (GridNoteExists(doc, c, r))
@@ -154,10 +152,8 @@ GridRefresh SwapWithNeighbourCategory(Session& session, Cell at, int dc) {
     std::swap(a, b);
     std::swap(OptionLinesThrough(doc, c, r)[static_cast<std::size_t>(r)],
               OptionLinesThrough(doc, to, r)[static_cast<std::size_t>(r)]);
-    ForgetWordTotal(doc, c);
-    ForgetWordTotal(doc, to);
-    CategoryTextChanged(doc, c);
-    CategoryTextChanged(doc, to);
+    CategoryChanged(session, c);
+    CategoryChanged(session, to);
     ShowAllRows(session, to);
     out.acted = true;
     out.cells = {{c, 0}, {c, r}, {to, 0}, {to, r}};
@@ -181,6 +177,7 @@ GridRefresh SwapWithNeighbourRow(Session& session, Cell at, int dr) {
     StringList& options = OptionLinesThrough(doc, c, std::max(r, to));
     std::swap(notes[static_cast<std::size_t>(r)], notes[static_cast<std::size_t>(to)]);
     std::swap(options[static_cast<std::size_t>(r)], options[static_cast<std::size_t>(to)]);
+    CategoryChanged(session, c);
     ShowAllRows(session, c);
     out.acted = true;
     out.columns = {c};
@@ -225,6 +222,7 @@ GridRefresh ReorderCategory(Session& session, Cell at, Reorder how) {
         RotateNotes(doc, c, r, r + 1 > last ? r : r + 1, last);
         break;
     }
+    CategoryChanged(session, c);
     out.acted = true;
     if (how == Reorder::MoveToTop || how == Reorder::MoveToEnd)
         out.grid = true;
@@ -256,6 +254,7 @@ GridRefresh ToggleSelectionOutbox(Session& session, int left, int top, int right
             } else {
                 AddToOutbox(doc, c, r);
             }
+            NoteChanged(session, c, r);
             out.cells.push_back({c, r});
         }
     }

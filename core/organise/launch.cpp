@@ -1,5 +1,7 @@
 #include "core/organise/launch.h"
 
+#include "core/base/ascii.h"
+
 #include "core/editor/notebinding.h"
 #include "core/text/win1252.h"
 
@@ -7,22 +9,13 @@
 
 namespace tessary {
 
-namespace {
-
-bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
-    if (text.size() < prefix.size()) return false;
-    for (std::size_t i = 0; i < prefix.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(text[i])) != prefix[i]) return false;
-    return true;
-}
-
-} // namespace
+namespace {} // namespace
 
 bool IsLaunchable(std::string_view plain) {
     static constexpr std::string_view kSchemes[] = {"http://", "https://", "ftp://", "news://",
                                                     "file://"};
     for (std::string_view scheme : kSchemes)
-        if (StartsWithNoCase(plain, scheme)) return true;
+        if (StartsWithIgnoringAsciiCase(plain, scheme)) return true;
     if (plain.size() >= 3 && plain.substr(1, 2) == ":\\") return true;
     return (!plain.empty() && plain[0] == '/') || plain.substr(0, 2) == "~/";
 }

@@ -91,4 +91,13 @@ std::string PlainTextUtf8(std::string_view rtf, std::size_t maxBytes) {
     return Extract(rtf, true, maxBytes);
 }
 
+bool HoldsCharactersBeyond1252(std::string_view rtf) {
+    const std::string utf8 = PlainTextUtf8(rtf);
+    for (std::size_t pos = 0; pos < utf8.size();) {
+        const char32_t c = text::DecodeUtf8(utf8, pos);
+        if (c >= 0x80 && !detail::IsInvisible(c) && text::UnicodeToWin1252(c) < 0) return true;
+    }
+    return false;
+}
+
 } // namespace tessary::rtf

@@ -19,4 +19,8 @@ std::string PlainText1252(std::string_view rtf, std::size_t maxChars = 0);
 // that many bytes, never inside a character.
 std::string PlainTextUtf8(std::string_view rtf, std::size_t maxBytes = 0);
 
+// Whether the text holds a visible character that Windows-1252 cannot hold (Greek,
+// Japanese, a check mark): PlainText1252 would turn it into "?".
+bool HoldsCharactersBeyond1252(std::string_view rtf);
+
 } // namespace tessary::rtf

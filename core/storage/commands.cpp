@@ -1,7 +1,10 @@
 #include "core/storage/commands.h"
 
-#include "core/model/lifecycle.h"
+#include "core/base/ascii.h"
+#include "core/base/files.h"
 
+#include "core/model/derived.h"
+#include "core/model/lifecycle.h"
 #include "core/model/operations.h"
 #include "core/model/options.h"
 #include "core/storage/exploded.h"
@@ -52,17 +55,8 @@ FileDialogRequest Request(std::string title, std::string filter, std::string ext
     return r;
 }
 
-bool Exists(const std::string& path) {
-    struct stat st {};
-    return !path.empty() && ::stat(path.c_str(), &st) == 0;
-}
-
 bool IsKind(const std::string& path, OutputKind kind) {
     return !path.empty() && OutputKindOf(path) == kind;
-}
-
-bool IsDocumentKind(OutputKind kind) {
-    return kind == OutputKind::Tyx || kind == OutputKind::Exploded;
 }
 
 void StopOrRunTimer(Session& session) {
@@ -93,32 +87,10 @@ std::string JoinLines(const StringList& lines) {
     return text;
 }
 
-// Reads a whole file; errno on failure.
-int ReadFile(const std::string& path, std::string& bytes) {
-    bytes.clear();
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return errno;
-    char buffer[1 << 16];
-    int err = 0;
-    for (;;) {
-        ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n > 0) {
-            bytes.append(buffer, static_cast<std::size_t>(n));
-        } else if (n == 0) {
-            break;
-        } else if (errno != EINTR) {
-            err = errno;
-            break;
-        }
-    }
-    ::close(fd);
-    return err;
-}
-
 // Loads a side file into a list; a missing file empties the list.
 void LoadSideList(const std::string& path, StringList& list) {
     std::string bytes;
-    if (ReadFile(path, bytes) == 0)
+    if (ReadWholeFile(path, bytes) == 0)
         list = SplitLines(bytes);
     else
         list.clear();
@@ -145,53 +117,71 @@ Offer OfferToSave(Session& session, WindowChanges& window) {
     return result.saved ? Offer::Saved : Offer::Stop;
 }
 
-// Reads the document at `path` by its extension, running LoadSideFiles after a
-// successful read. 0, kReadFailed or errno.
-int ReadDocumentAt(Session& session, const std::string& path, WindowChanges& window) {
-    if (IsKind(path, OutputKind::Tyx)) {
+// Passes the progress of a read into a session of its own on to whatever shows the
+// session the document is for (the port hears it from the reader already).
+class ProgressRelay : public DocumentObserver {
+public:
+    explicit ProgressRelay(Session& target) : target_(target) {}
+    void Status(std::string_view text) override {
+        target_.Notify([&](DocumentObserver& o) { o.Status(text); });
+    }
+    void Busy(bool busy) override {
+        target_.Notify([&](DocumentObserver& o) { o.Busy(busy); });
+    }
+
+private:
+    Session& target_;
+};
+
+// The document read into `fresh` replaces the session's: the current one is closed and
+// the read categories, rows and header values are moved in (the old ones leave with
+// `fresh`). What belongs to the program rather than the document stays.
+void AdoptReadDocument(Session& session, Session& fresh) {
+    CloseDocumentModel(session);
+    TessaryDocument& doc = session.doc;
+    TessaryDocument& read = fresh.doc;
+    doc.CategoryNotes.swap(read.CategoryNotes);
+    doc.OptionLines.swap(read.OptionLines);
+    doc.RowLabels.swap(read.RowLabels);
+    SetHeaderSettings(doc, HeaderSettingsOf(read));
+    doc.TYVersion = read.TYVersion;
+    doc.CountSums = {};
+    session.view.GridColCount = fresh.view.GridColCount;
+    session.view.GridRowCount = fresh.view.GridRowCount;
+}
+
+// Reads `path` as the new document: the read, the failure report, the history. The
+// document is read first into a session of its own; the current document is replaced
+// only when that read succeeded, so a file that cannot be read leaves it open as it
+// was (unsaved changes included).
+void OpenDocument(Session& session, const std::string& path, WindowChanges& window) {
+    ReadStatus status = kReadFailed;
+    {
+        Session fresh(session.ui);
+        fresh.settings = session.settings;
+        fresh.tickCount = session.tickCount;
+        ProgressRelay relay(session);
+        ScopedObservation watching(fresh.observers, relay);
         // A large document takes a while: whatever shows the progress shows it.
         session.SetBusy(true);
         session.Status("Reading...");
-        const int status = ReadTyxFile(session, path, 1);
+        status = ReadDocumentByKind(fresh, path);
         session.SetBusy(false);
-        if (status == 0) window.Merge(LoadSideFiles(session, path));
-        return status;
+        if (status == kReadOk) AdoptReadDocument(session, fresh);
     }
-    if (IsKind(path, OutputKind::Exploded)) {
-        struct Loader : SideFileLoader {
-            Loader(Session& s, WindowChanges& w) : session(s), window(w) {}
-            void LoadSideFiles(const std::string& index) override {
-                window.Merge(tessary::LoadSideFiles(session, index));
-            }
-            Session& session;
-            WindowChanges& window;
-        } loader(session, window);
-        ExplodedReadOptions options;
-        options.sideFiles = &loader;
-        return ReadExplodedFolder(session, path, 1, options);
+    if (status != kReadOk) {
+        if (status == kReadFailed)
+            session.ui.Message(path + " exists but couldn`t be read.");
+        else
+            session.ui.Message("The system says:\r\n" + ErrnoText(status));
+        return;
     }
-    return kReadFailed;
-}
-
-// Reports a failed open and closes the document, which the failed read left incomplete.
-void OpenFailed(Session& session, const std::string& path, int status, WindowChanges& window) {
-    if (status == kReadFailed)
-        session.ui.Message(path + " exists but couldn`t be read.");
-    else
-        session.ui.Message("Windows alleges:\r\n" + ErrnoText(status));
-    CloseDocumentModel(session);
-    window.documentClosed = true;
-}
-
-// Reads `path` as the new document: the read, the failure report, the history.
-void OpenDocument(Session& session, const std::string& path, WindowChanges& window) {
-    const int status = ReadDocumentAt(session, path, window);
+    window.Merge(LoadSideFiles(session, path));
     session.doc.DocumentChanged = false;
     session.view.AutosaveTimerEnabled = false;
-    if (status != 0)
-        OpenFailed(session, path, status, window);
-    else
-        AddToHistory(session.doc, path);
+    AddToHistory(session.doc, path);
+    DocumentReplaced(session);
+    session.Notify([](DocumentObserver& o) { o.GridChanged(); });
 }
 
 } // namespace
@@ -208,10 +198,10 @@ SaveResult SaveTYXClick(Session& session, SaveSender sender) {
         sideFilesSaved = result.saved;
     } else {
         // A cancelled dialog leaves 2 for the caller to see.
-        session.SaveFailed = 2;
+        session.SaveFailed = SaveOutcome::Cancelled;
         auto name = session.ui.SaveFileDialog(Request("Save Tessary", kTyxFilter, "tyx"));
         if (!name || name->empty()) return result;
-        if (Exists(*name) &&
+        if (PathExists(*name) &&
             session.ui.Confirm("File exists.  Overwrite it?", Buttons::OkCancel) != Answer::Ok)
             return result;
         const bool outbox = sender == SaveSender::ExportOutbox;
@@ -239,18 +229,20 @@ SaveResult SaveTYXAsClick(Session& session, SaveSender sender) {
         result.saved = SaveDocumentSafely(session, doc.TYFileName) && !doc.DocumentChanged;
         return result;
     }
-    const FileDialogRequest request =
+    FileDialogRequest request =
         sender == SaveSender::SaveExplodedTessary
             ? Request("Save Exploded Tessary", kTyeFilter, "tye")
             : Request("Save Tessary As...",
                       std::string(kTyxFilter) + "|Text|*.txt|Rich Text|*.rtf|" + kTyeFilter, "tyx");
+    // The dialog opens in the document's own folder (the working folder when untitled).
+    if (!doc.TYFileName.empty()) request.initialPath = ParentFolder(doc.TYFileName);
     auto name = session.ui.SaveFileDialog(request);
     if (!name || name->empty()) {
         session.ui.Message("Cancelled.");
         return result;
     }
 
-    session.SaveFailed = 0;
+    session.SaveFailed = SaveOutcome::Ok;
     const bool outbox = sender == SaveSender::ExportOutbox;
     const bool document = IsDocumentKind(OutputKindOf(*name));
     if (!WriteDocumentReplacing(session, *name, outbox, -1).replaced()) return result;
@@ -303,7 +295,7 @@ WindowChanges OpenTYXClick(Session& session, OpenSender sender, const std::strin
     std::string path;
     switch (sender) {
     case OpenSender::ReOpenTYX:
-        if (Exists(reopenFile)) path = reopenFile;
+        if (PathExists(reopenFile)) path = reopenFile;
         break;
     case OpenSender::OpenTYX:
         path = session.ui.OpenFileDialog(Request("Open Tessary", kTyxFilter, "tyx")).value_or("");
@@ -328,9 +320,9 @@ WindowChanges ReopenHistoryClick(Session& session, const std::string& caption) {
     const int index = session.ui.Choose(caption, doc.History);
     if (index < 0 || static_cast<std::size_t>(index) >= doc.History.size()) return window;
     const std::string path = doc.History[index];
-    if (!Exists(path)) {
+    if (!PathExists(path)) {
         // The document stays open: a vanished entry is no reason to drop it.
-        session.ui.Message("Windows alleges:\r\n" + ErrnoText(ENOENT));
+        session.ui.Message("The system says:\r\n" + ErrnoText(ENOENT));
         return window;
     }
     const Offer offer = OfferToSave(session, window);
@@ -347,16 +339,13 @@ WindowChanges LoadSideFiles(Session& session, const std::string& path) {
 
     // The copy for the document opened before ends first; its failure is told now, as
     // the new copy's result takes its place.
-    session.backup.Wait();
+    DocumentBackup(session).Wait();
     ReportFinishedBackup(session);
     if (session.settings.KeepOldCopy) {
-        std::string lower = path;
-        for (auto& ch : lower)
-            if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch + 32);
-        if (lower.find("a:\\") != std::string::npos)
+        if (AsciiLower(path).find("a:\\") != std::string::npos)
             session.ui.Message("Not making .bak-up to A: drive.");
         else
-            session.backup.Start(path, path + ".bak");
+            DocumentBackup(session).Start(path, path + ".bak");
     }
 
     window.gridTip = " " + path;
@@ -380,14 +369,29 @@ WindowChanges LoadSideFiles(Session& session, const std::string& path) {
     return window;
 }
 
+ReadStatus ReadDocumentByKind(Session& session, const std::string& path) {
+    if (IsKind(path, OutputKind::Tyx)) return ReadTyxFile(session, path, 1);
+    if (IsKind(path, OutputKind::Exploded)) return ReadExplodedFolder(session, path, 1);
+    return kReadFailed;
+}
+
+struct FileCommandState {
+    BackupCopy backup;
+};
+
+BackupCopy& DocumentBackup(Session& session) {
+    if (!session.fileCommands) session.fileCommands = std::make_shared<FileCommandState>();
+    return session.fileCommands->backup;
+}
+
 void ReportFinishedBackup(Session& session) {
-    if (std::optional<std::string> source = session.backup.TakeFailure())
+    if (std::optional<std::string> source = DocumentBackup(session).TakeFailure())
         session.ui.Message("\"" + *source + "\"\r\ncould not be backed up.");
 }
 
 void CloseDocumentModel(Session& session) {
     // No copy of the document runs on after it is closed; a failure is told later.
-    session.backup.Wait();
+    DocumentBackup(session).Wait();
     TessaryDocument& doc = session.doc;
     ClearCategoriesFrom(doc, 1);
     doc.RowLabels.clear();
@@ -404,6 +408,7 @@ void CloseDocumentModel(Session& session) {
     session.view.EditorCell = Cell{1, 1};
     session.view.AutosaveTimerEnabled = false;
     session.view.AutosaveTicks = 0;
+    DocumentReplaced(session);
     session.Notify([](DocumentObserver& o) { o.GridChanged(); });
     session.Notify([](DocumentObserver& o) { o.NavigatorsChanged(); });
     session.Notify([](DocumentObserver& o) { o.CountsChanged(); });
@@ -456,11 +461,11 @@ bool SaveTextAs(Session& session, std::string_view text) {
     auto name = session.ui.SaveFileDialog(Request("Save Note as...", filter, "txt"));
     if (!name || name->empty()) return false;
     const std::string bytes = name->back() == 't' ? MakePlain(text) : std::string(text);
-    session.SaveFailed = 0;
+    session.SaveFailed = SaveOutcome::Ok;
     FileError e = SafeWriteFile(*name, bytes);
     if (!e.ok()) {
-        ++session.SaveFailed;
-        session.ui.Message("Save failed. Windows alleges:\r\n\"" + ErrnoText(e.code) + "\"");
+        session.SaveFailed = SaveOutcome::Failed;
+        session.ui.Message("Save failed. The system says:\r\n\"" + ErrnoText(e.code) + "\"");
         return false;
     }
     session.ui.Message("Saved.");

@@ -32,6 +32,7 @@
 #pragma once
 
 #include "core/model/session.h"
+#include "core/storage/backup.h"
 
 #include <functional>
 #include <optional>
@@ -118,6 +119,14 @@ WindowChanges LoadSideFiles(Session& session, const std::string& path);
 // Tells the user, once, that the .bak copy LoadSideFiles started has failed; nothing while
 // it runs or when it succeeded. The window program calls it when it is idle.
 void ReportFinishedBackup(Session& session);
+
+// Reads the document at `path` into the session by its extension (.tyx or .tye; any
+// other name is kReadFailed), without the side files.
+ReadStatus ReadDocumentByKind(Session& session, const std::string& path);
+
+// The background .bak copy of the session's document (LoadSideFiles starts it). It lives
+// as long as the session does; its destructor waits for a copy still running.
+BackupCopy& DocumentBackup(Session& session);
 
 constexpr std::size_t kMaxHistory = 30;
 

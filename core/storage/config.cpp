@@ -1,5 +1,9 @@
 #include "core/storage/config.h"
 
+#include "core/base/ascii.h"
+#include "core/base/faults.h"
+#include "core/base/files.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
@@ -17,17 +21,6 @@ namespace {
 
 constexpr std::int32_t kWhite = 16777215;
 constexpr std::string_view kHistoryKey = "RecentFile";
-
-char AsciiLower(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-std::string AsciiLower(std::string_view s) {
-    std::string out(s);
-    for (char& c : out)
-        c = AsciiLower(c);
-    return out;
-}
 
 // The integer at the start of `value`: optional spaces or tabs, an optional sign, then
 // decimal digits; anything after them is ignored. Nothing when there are no digits or
@@ -314,12 +307,18 @@ void ApplyLines(const ConfigLines& lines, Settings& s, std::vector<std::string>&
 
 } // namespace
 
-std::string ConfigurationPath(const std::string& executableDir) {
+const std::string& ConfigurationLocation::ReadPath() const {
+    if (starting.empty() || PathExists(path)) return path;
+    return starting;
+}
+
+ConfigurationLocation LocateConfiguration(const std::string& executableDir) {
     const std::string folder = executableDir.empty() ? "." : executableDir;
     std::string beside = folder.back() == '/' ? folder : folder + "/";
     beside += kConfigurationFileName;
-    if (access(folder.c_str(), W_OK | X_OK) == 0 || access(beside.c_str(), F_OK) == 0)
-        return beside;
+    // A file is replaced through a new file beside it, so the folder must be writable.
+    if (FileFault("access", folder) == 0 && access(folder.c_str(), W_OK | X_OK) == 0)
+        return ConfigurationLocation(beside);
 
     std::string base;
     if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && xdg[0] == '/') {
@@ -330,10 +329,16 @@ std::string ConfigurationPath(const std::string& executableDir) {
             const passwd* pw = getpwuid(getuid());
             home = pw ? pw->pw_dir : nullptr;
         }
-        if (!home || !*home) return beside; // nowhere else to go
+        if (!home || !*home) return ConfigurationLocation(beside); // nowhere else to go
         base = std::string(home) + "/.config";
     }
-    return base + "/tessary/" + std::string(kConfigurationFileName);
+    ConfigurationLocation location(base + "/tessary/" + std::string(kConfigurationFileName));
+    if (PathExists(beside)) location.starting = beside;
+    return location;
+}
+
+std::string ConfigurationPath(const std::string& executableDir) {
+    return LocateConfiguration(executableDir).ReadPath();
 }
 
 bool ParseConfiguration(std::string_view bytes, Settings& settings,
@@ -382,25 +387,10 @@ std::string FormatConfiguration(const Settings& s, const std::vector<std::string
 ConfigurationRead ReadConfiguration(const std::string& path, Settings& settings,
                                     std::vector<std::string>& history,
                                     std::string& lastDocumentPath, UiPort& ui) {
-    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0 && (errno == ENOENT || errno == ENOTDIR)) return ConfigurationRead::Missing;
-
     std::string bytes;
-    bool readOk = false;
-    if (fd >= 0) {
-        char buffer[65536];
-        for (;;) {
-            ssize_t n = read(fd, buffer, sizeof buffer);
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) {
-                readOk = n == 0;
-                break;
-            }
-            bytes.append(buffer, static_cast<size_t>(n));
-        }
-        close(fd);
-    }
-    if (readOk && ParseConfiguration(bytes, settings, history, lastDocumentPath))
+    const int err = ReadWholeFile(path, bytes);
+    if (err == ENOENT || err == ENOTDIR) return ConfigurationRead::Missing;
+    if (err == 0 && ParseConfiguration(bytes, settings, history, lastDocumentPath))
         return ConfigurationRead::Read;
     ui.Message("Couldn`t read " + path + "!");
     return ConfigurationRead::Failed;
@@ -418,13 +408,22 @@ FileError WriteConfiguration(const std::string& path, const Settings& settings,
 ConfigurationSave SaveConfigurationAtClose(const std::string& path, const Settings& settings,
                                            const std::vector<std::string>& history,
                                            std::string_view documentPath, UiPort& ui) {
-    if (access(path.c_str(), F_OK) != 0 &&
-        ui.Confirm("Save configuration (colors, autosave status, etc)?", Buttons::YesNo) !=
-            Answer::Yes)
+    if (!PathExists(path) && ui.Confirm("Save configuration (colors, autosave status, etc)?",
+                                        Buttons::YesNo) != Answer::Yes)
         return ConfigurationSave::Declined;
     return WriteConfiguration(path, settings, history, documentPath, ui).ok()
                ? ConfigurationSave::Written
                : ConfigurationSave::Failed;
 }
 
+ConfigurationSave SaveConfigurationAtClose(const ConfigurationLocation& location,
+                                           const Settings& settings,
+                                           const std::vector<std::string>& history,
+                                           std::string_view documentPath, UiPort& ui) {
+    if (location.ReadPath() != location.path)
+        return WriteConfiguration(location.path, settings, history, documentPath, ui).ok()
+                   ? ConfigurationSave::Written
+                   : ConfigurationSave::Failed;
+    return SaveConfigurationAtClose(location.path, settings, history, documentPath, ui);
+}
 } // namespace tessary

@@ -39,6 +39,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace tessary {
@@ -47,9 +48,28 @@ inline constexpr std::string_view kConfigurationFileName = "JB2e.cfg";
 // The most documents the history holds.
 inline constexpr std::size_t kHistoryLimit = 30;
 
-// Where JB2e.cfg lives: beside the executable when that folder is writable or already
-// holds the file (a portable install); otherwise $XDG_CONFIG_HOME/tessary/JB2e.cfg,
-// by default ~/.config/tessary/JB2e.cfg. The folder is created when writing.
+// Where JB2e.cfg is read and written. `path` is the file that is written (its folder is
+// created then) and read once it exists; until then a shared install's file beside the
+// program, `starting`, gives the starting settings.
+struct ConfigurationLocation {
+    ConfigurationLocation() = default;
+    // One file, read and written (a test's, or one named by the user).
+    ConfigurationLocation(std::string file) : path(std::move(file)) {}
+
+    std::string path;
+    std::string starting;
+
+    // The file to read the settings from: `path` when it exists or there is no
+    // starting file, else `starting`.
+    const std::string& ReadPath() const;
+};
+
+// Beside the executable when that folder is writable (a portable install). Otherwise
+// the user's own file $XDG_CONFIG_HOME/tessary/JB2e.cfg (by default
+// ~/.config/tessary/JB2e.cfg), starting from the file beside the executable when there is
+// one there (a shared install the user cannot write).
+ConfigurationLocation LocateConfiguration(const std::string& executableDir);
+// The file the settings are read from at start: LocateConfiguration(...).ReadPath().
 std::string ConfigurationPath(const std::string& executableDir);
 
 // Applies the lines of a configuration file to `settings`, sets `lastDocumentPath` from
@@ -89,6 +109,12 @@ enum class ConfigurationSave { Written, Declined, Failed };
 // asking; otherwise the user is asked "Save configuration (colors, autosave status,
 // etc)?" and the file is written only on Yes. Closing goes on whatever the outcome.
 ConfigurationSave SaveConfigurationAtClose(const std::string& path, const Settings& settings,
+                                           const std::vector<std::string>& history,
+                                           std::string_view documentPath, UiPort& ui);
+// The same for a location: the user's own file is written, and a starting file counts as
+// an existing configuration (no question).
+ConfigurationSave SaveConfigurationAtClose(const ConfigurationLocation& location,
+                                           const Settings& settings,
                                            const std::vector<std::string>& history,
                                            std::string_view documentPath, UiPort& ui);
 

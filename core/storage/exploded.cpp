@@ -1,5 +1,8 @@
 #include "core/storage/exploded.h"
 
+#include "core/base/ascii.h"
+#include "core/base/files.h"
+
 #include "core/model/operations.h"
 #include "core/model/options.h"
 #include "core/storage/output.h"
@@ -22,16 +25,10 @@ namespace {
 
 // ---- file operations ---------------------------------------------------------
 
-ExplodedFaultHook& FaultHook() {
-    static ExplodedFaultHook hook;
-    return hook;
-}
-
 // The errno a test wants this operation to fail with, or 0. `path` is built only when a
 // hook is set.
 template <typename PathFn> int Fault(std::string_view operation, PathFn&& path) {
-    const ExplodedFaultHook& hook = FaultHook();
-    return hook ? hook(operation, path()) : 0;
+    return FileFault(operation, std::forward<PathFn>(path));
 }
 
 std::string Join(const std::string& folder, std::string_view name) {
@@ -45,11 +42,6 @@ std::string Hex(std::uint32_t value) {
     char buf[16];
     std::snprintf(buf, sizeof buf, "%x", value);
     return buf;
-}
-
-bool Exists(const std::string& path) {
-    struct stat st;
-    return ::lstat(path.c_str(), &st) == 0;
 }
 
 int CloseKeepingError(int fd, int err) {
@@ -77,33 +69,6 @@ int WriteFileAt(int dirfd, const char* name, std::string_view bytes) {
     return CloseKeepingError(fd, err);
 }
 
-// Reads the whole content of `name` in folder `dirfd`; 0 or errno.
-int ReadFileAt(int dirfd, const char* name, std::string& out) {
-    out.clear();
-    int fd = ::openat(dirfd, name, O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return errno;
-    struct stat st;
-    std::size_t size = 0;
-    if (::fstat(fd, &st) == 0 && st.st_size > 0) size = static_cast<std::size_t>(st.st_size);
-    // One byte more than the file holds, so that the end shows without growing.
-    out.resize(size + 1);
-    std::size_t got = 0;
-    int err = 0;
-    for (;;) {
-        if (got == out.size()) out.resize(std::max<std::size_t>(out.size() * 2, 4096));
-        ssize_t n = ::read(fd, out.data() + got, out.size() - got);
-        if (n == 0) break;
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            err = errno;
-            break;
-        }
-        got += static_cast<std::size_t>(n);
-    }
-    out.resize(got);
-    return CloseKeepingError(fd, err);
-}
-
 // Renames without replacing anything that exists at `to`; 0 or errno (EEXIST when
 // something is there).
 int RenameNoReplace(const std::string& from, const std::string& to) {
@@ -111,7 +76,7 @@ int RenameNoReplace(const std::string& from, const std::string& to) {
     if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
     if (errno != EINVAL && errno != ENOSYS) return errno;
     // A file system that cannot refuse to replace: look first.
-    if (Exists(to)) return EEXIST;
+    if (LinkExists(to)) return EEXIST;
     return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
 }
 
@@ -171,18 +136,8 @@ int OpenFolderAt(int dirfd, const char* name, bool followLinks) {
                     O_RDONLY | O_DIRECTORY | O_CLOEXEC | (followLinks ? 0 : O_NOFOLLOW));
 }
 
-bool EndsWithIgnoringCase(std::string_view name, std::string_view ext) {
-    if (name.size() < ext.size()) return false;
-    for (std::size_t i = 0; i < ext.size(); ++i) {
-        char ch = name[name.size() - ext.size() + i];
-        if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch + 32);
-        if (ch != ext[i]) return false;
-    }
-    return true;
-}
-
 bool IsCellFileName(std::string_view name) {
-    return EndsWithIgnoringCase(name, ".txt") || EndsWithIgnoringCase(name, ".rtf");
+    return EndsWithIgnoringAsciiCase(name, ".txt") || EndsWithIgnoringAsciiCase(name, ".rtf");
 }
 
 // A cell file as the writer names it.
@@ -410,7 +365,7 @@ std::string ExplodedFolderOf(const std::string& indexPath) {
 }
 
 void SetExplodedFaultHook(ExplodedFaultHook hook) {
-    FaultHook() = std::move(hook);
+    SetFileFaultHook(std::move(hook));
 }
 
 // ---- reading -------------------------------------------------------------------
@@ -432,7 +387,7 @@ int ReadExploded(Session& session, const std::string& path, int first, int& last
     if (folder.empty()) return kReadFailed;
 
     std::string index;
-    if (ReadFileAt(AT_FDCWD, path.c_str(), index) != 0) return kReadFailed;
+    if (ReadWholeFileAt(AT_FDCWD, path.c_str(), index) != 0) return kReadFailed;
     const std::int32_t version = HeaderValues(index).GetInt("TYVersion");
     if (version >= 202) {
         session.ui.Message("This file is in Jumbleton format " + FormatVersion(version) +
@@ -487,11 +442,11 @@ int ReadExploded(Session& session, const std::string& path, int first, int& last
         options.reserve(cells.size());
         std::string optionLine;
         for (const auto& name : cells) {
-            if (ReadFileAt(sub, name.c_str(), content) != 0) return kReadFailed;
+            if (ReadWholeFileAt(sub, name.c_str(), content) != 0) return kReadFailed;
             optionLine.clear();
             const std::string opt = OptionFileName(name);
             if (std::binary_search(files.begin(), files.end(), opt)) {
-                if (ReadFileAt(sub, opt.c_str(), optionLine) != 0) return kReadFailed;
+                if (ReadWholeFileAt(sub, opt.c_str(), optionLine) != 0) return kReadFailed;
                 optionLine = WithoutLineBreaks(optionLine);
             }
             // A linked note is stored as its path: whatever follows a code 1 is not the
@@ -525,8 +480,8 @@ int ReadExploded(Session& session, const std::string& path, int first, int& last
 
 } // namespace
 
-int ReadExplodedFolder(Session& session, const std::string& path, int first,
-                       const ExplodedReadOptions& options) {
+ReadStatus ReadExplodedFolder(Session& session, const std::string& path, int first,
+                              const ExplodedReadOptions& options) {
     TessaryDocument& doc = session.doc;
     first = std::clamp(first, 1, kMaxCategories + 1);
     const bool opening = first == 1;
@@ -559,7 +514,7 @@ int ReadExplodedFolder(Session& session, const std::string& path, int first,
     session.SetBusy(false);
     if (status == 0 && options.sideFiles) options.sideFiles->LoadSideFiles(path);
     session.Notify([](DocumentObserver& o) { o.GridChanged(); });
-    return status;
+    return static_cast<ReadStatus>(status);
 }
 
 // ---- writing -------------------------------------------------------------------
@@ -570,7 +525,7 @@ ExplodedWriter::ExplodedWriter(Session& session, std::string indexPath)
     std::uint32_t tick = session_.Ticks();
     do {
         indexTemp_ = index_ + "-new-" + Hex(tick++);
-    } while (Exists(indexTemp_));
+    } while (LinkExists(indexTemp_));
 }
 
 ExplodedWriter::~ExplodedWriter() {
@@ -580,21 +535,21 @@ ExplodedWriter::~ExplodedWriter() {
 }
 
 void ExplodedWriter::WriteFailed(int err) {
-    session_.ui.Message("Save failed. Windows alleges:\r\n\"" + ErrnoText(err) + "\"");
-    session_.SaveFailed = 1;
+    session_.ui.Message("Save failed. The system says:\r\n\"" + ErrnoText(err) + "\"");
+    session_.SaveFailed = SaveOutcome::Failed;
 }
 
 void ExplodedWriter::PrepareFolder() {
     if (folder_.empty()) {
         session_.ui.Message("I can`t make a folder for\r\n" + index_ +
                             "\r\nbecause its name has nothing before the extension.");
-        session_.SaveFailed = 1;
+        session_.SaveFailed = SaveOutcome::Failed;
         return;
     }
     // Nothing is moved for a save that has already failed.
     if (Failed()) return;
 
-    if (Exists(folder_)) {
+    if (LinkExists(folder_)) {
         enum { Renamed, TooLong, Exhausted } outcome = Exhausted;
         std::string suffix;
         for (int attempts = 0; attempts < 65535;) {
@@ -625,7 +580,7 @@ void ExplodedWriter::PrepareFolder() {
                         ? "but the path is too long.  You`ll need to rename or delete the folder."
                         : "and it`s not working out.  I don`t know why.";
             session_.ui.Message(text);
-            session_.SaveFailed = 1;
+            session_.SaveFailed = SaveOutcome::Failed;
             return;
         }
     }
@@ -634,14 +589,14 @@ void ExplodedWriter::PrepareFolder() {
     if (err == 0 && ::mkdir(folder_.c_str(), 0777) != 0) err = errno;
     if (err != 0 && err != EEXIST) {
         session_.Status(ErrnoText(err));
-        session_.SaveFailed = 1;
+        session_.SaveFailed = SaveOutcome::Failed;
         return;
     }
     created_ = err == 0;
     folderFd_ = ::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folderFd_ < 0) {
         session_.Status(ErrnoText(errno));
-        session_.SaveFailed = 1;
+        session_.SaveFailed = SaveOutcome::Failed;
     }
 }
 
@@ -658,7 +613,7 @@ bool ExplodedWriter::OpenCategory(int c) {
     if (err == 0 && ::mkdirat(folderFd_, name.c_str(), 0777) != 0) err = errno;
     if (err != 0 && err != EEXIST) {
         session_.Status(ErrnoText(err));
-        session_.SaveFailed = 1;
+        session_.SaveFailed = SaveOutcome::Failed;
         return false;
     }
     categoryFresh_ = err == 0;
@@ -666,7 +621,7 @@ bool ExplodedWriter::OpenCategory(int c) {
     if (categoryFd_ < 0) {
         // Something other than a folder of ours has that name.
         session_.Status(ErrnoText(errno));
-        session_.SaveFailed = 1;
+        session_.SaveFailed = SaveOutcome::Failed;
         return false;
     }
     category_ = c;

@@ -13,6 +13,8 @@
 // ASCII characters, so a name never escapes its folder.
 #pragma once
 
+#include "core/base/faults.h"
+#include "core/model/outcomes.h"
 #include "core/model/session.h"
 
 #include <functional>
@@ -60,8 +62,8 @@ struct ExplodedReadOptions {
 // opens: the document is emptied first). Returns 0 on success, kReadFailed for a
 // failure the reader detects, or the errno of listing the document folder when it
 // cannot be listed or holds no category folders (ENOENT for an empty one).
-int ReadExplodedFolder(Session& session, const std::string& path, int first,
-                       const ExplodedReadOptions& options = {});
+ReadStatus ReadExplodedFolder(Session& session, const std::string& path, int first,
+                              const ExplodedReadOptions& options = {});
 
 // The writer's side of an exploded save. WriteDocument drives it:
 //   ExplodedWriter w(session, target);
@@ -105,7 +107,7 @@ public:
 private:
     bool OpenCategory(int c);
     void CloseCategory();
-    bool Failed() const { return session_.SaveFailed != 0; }
+    bool Failed() const { return session_.SaveFailed != SaveOutcome::Ok; }
     void WriteFailed(int err);
 
     Session& session_;
@@ -121,10 +123,10 @@ private:
     bool finished_ = false;
 };
 
-// For tests: makes chosen file operations of the exploded writer fail. The hook sees the
-// operation ("rename", "mkdir", "write", "unlink", "rmdir") and the full path, and
-// returns an errno value to fail with, or 0 to go ahead. An empty hook removes it.
-using ExplodedFaultHook = std::function<int(std::string_view operation, const std::string& path)>;
+// For tests: the file fault seam (core/base/faults.h) as the exploded writer's tests
+// set it; its operations are "rename", "mkdir", "write", "unlink" and "rmdir" with the
+// full path.
+using ExplodedFaultHook = FileFaultHook;
 void SetExplodedFaultHook(ExplodedFaultHook hook);
 
 } // namespace tessary

@@ -1,5 +1,8 @@
 #include "core/storage/safe_write.h"
 
+#include "core/base/faults.h"
+#include "core/base/files.h"
+
 #include <atomic>
 #include <cerrno>
 #include <climits>
@@ -57,6 +60,7 @@ FileError CreateTempFileBeside(const std::string& target, unsigned mode, int& fd
         folder + "/." + BaseName(target) + ".tmp-" + std::to_string(getpid()) + "-";
     for (int attempt = 0; attempt < 100; ++attempt) {
         tempPath = prefix + std::to_string(counter++);
+        if (int e = FileFault("create", tempPath)) return Fail(e, "create", tempPath);
         fd = open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
         if (fd >= 0) return {};
         if (errno != EEXIST) return Fail(errno, "create", tempPath);
@@ -65,6 +69,7 @@ FileError CreateTempFileBeside(const std::string& target, unsigned mode, int& fd
 }
 
 FileError WriteAll(int fd, std::string_view bytes, const std::string& pathForErrors) {
+    if (int e = FileFault("write", pathForErrors)) return Fail(e, "write", pathForErrors);
     while (!bytes.empty()) {
         ssize_t n = write(fd, bytes.data(), bytes.size());
         if (n < 0) {
@@ -77,6 +82,7 @@ FileError WriteAll(int fd, std::string_view bytes, const std::string& pathForErr
 }
 
 FileError SyncFile(int fd, const std::string& pathForErrors) {
+    if (int e = FileFault("fsync", pathForErrors)) return Fail(e, "fsync", pathForErrors);
     while (fsync(fd) != 0) {
         if (errno != EINTR) return Fail(errno, "fsync", pathForErrors);
     }
@@ -84,15 +90,15 @@ FileError SyncFile(int fd, const std::string& pathForErrors) {
 }
 
 FileError SyncFolder(const std::string& folder) {
-    int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return Fail(errno, "open folder", folder);
-    FileError result = SyncFile(fd, folder);
-    close(fd);
+    UniqueFd fd(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!fd) return Fail(errno, "open folder", folder);
+    FileError result = SyncFile(fd.get(), folder);
     if (result.code == EINVAL) return {};
     return result;
 }
 
 FileError RenameReplacing(const std::string& from, const std::string& to) {
+    if (int e = FileFault("rename", to)) return Fail(e, "rename", to);
     if (rename(from.c_str(), to.c_str()) != 0) return Fail(errno, "rename", to);
     return SyncFolder(ParentFolder(to));
 }
@@ -108,6 +114,7 @@ FileError CreateFolders(const std::string& folder, unsigned mode) {
         FileError e = CreateFolders(parent, mode);
         if (!e.ok()) return e;
     }
+    if (int e = FileFault("mkdir", folder)) return Fail(e, "create folder", folder);
     if (mkdir(folder.c_str(), mode) != 0 && errno != EEXIST)
         return Fail(errno, "create folder", folder);
     return {};

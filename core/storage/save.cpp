@@ -1,5 +1,7 @@
 #include "core/storage/save.h"
 
+#include "core/base/faults.h"
+
 #include "core/storage/output.h"
 #include "core/storage/safe_write.h"
 #include "core/storage/write_document.h"
@@ -38,7 +40,7 @@ std::string ResolveTarget(const std::string& path) {
 }
 
 void ReportWriteError(Session& session, int err) {
-    session.ui.Message("Save failed. Windows alleges:\r\n\"" + ErrnoText(err) + "\"");
+    session.ui.Message("Save failed. The system says:\r\n\"" + ErrnoText(err) + "\"");
 }
 
 const char* ExtensionOf(OutputKind kind) {
@@ -62,6 +64,7 @@ int ReserveTempName(Session& session, const std::string& folder, OutputKind kind
         char name[32];
         std::snprintf(name, sizeof name, "%x%s", session.Ticks(), ExtensionOf(kind));
         temp = prefix + name;
+        if (int e = FileFault("create", temp)) return e;
         int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0) {
             ::close(fd);
@@ -105,7 +108,7 @@ ReplaceResult WriteDocumentReplacing(Session& session, const std::string& path, 
     const bool changedBefore = doc.DocumentChanged;
     const std::string target = ResolveTarget(path);
     if (int err = ReserveTempName(session, ParentFolder(target), kind, result.temp)) {
-        session.SaveFailed = 1;
+        session.SaveFailed = SaveOutcome::Failed;
         ReportWriteError(session, err);
         result.temp.clear();
         return result;
@@ -124,7 +127,7 @@ ReplaceResult WriteDocumentReplacing(Session& session, const std::string& path, 
     result.outcome = ReplaceOutcome::Replaced;
     struct stat old {};
     if (::stat(target.c_str(), &old) == 0) {
-        if (::access(target.c_str(), W_OK) != 0) {
+        if (FileFault("access", target) != 0 || ::access(target.c_str(), W_OK) != 0) {
             result.outcome = ReplaceOutcome::ReadOnly;
         } else if (S_ISREG(old.st_mode)) {
             // The new file keeps the old one's owner (where allowed) and permissions.

@@ -12,7 +12,7 @@ namespace tessary {
 std::string SideFilePath(const std::string& documentPath, const std::string& extension);
 
 // Writes non-empty BoilerplateList and KeywordList beside the document, each replacing
-// its old file in one step. A failure is reported ("Save failed. Windows alleges:") and
+// its old file in one step. A failure is reported ("Save failed. The system says:") and
 // leaves the old side file as it was. False when a side file could not be written.
 bool SaveSideFiles(Session& session, const std::string& documentPath);
 

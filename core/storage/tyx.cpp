@@ -1,5 +1,9 @@
 #include "core/storage/tyx.h"
 
+#include "core/base/ascii.h"
+#include "core/base/faults.h"
+#include "core/base/files.h"
+
 #include "core/model/operations.h"
 #include "core/model/options.h"
 
@@ -60,13 +64,6 @@ void AppendInnerLine(std::string& text, std::string_view line) {
     }
     text.append(line.substr(from));
     text.append("\r\n");
-}
-
-std::string Lower(std::string_view s) {
-    std::string out(s);
-    for (auto& ch : out)
-        if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch + 32);
-    return out;
 }
 
 } // namespace
@@ -183,7 +180,7 @@ HeaderValues::HeaderValues(std::string_view text) {
         pos = nl == std::string_view::npos ? text.size() : nl + 1;
         size_t eq = line.find('=');
         if (eq == std::string_view::npos) continue;
-        entries_.emplace_back(Lower(line.substr(0, eq)), std::string(line.substr(eq + 1)));
+        entries_.emplace_back(AsciiLower(line.substr(0, eq)), std::string(line.substr(eq + 1)));
     }
     // Stable, so that of two lines with the same key the first stays first.
     std::stable_sort(entries_.begin(), entries_.end(),
@@ -191,14 +188,14 @@ HeaderValues::HeaderValues(std::string_view text) {
 }
 
 bool HeaderValues::Has(std::string_view key) const {
-    std::string k = Lower(key);
+    std::string k = AsciiLower(key);
     auto it = std::lower_bound(entries_.begin(), entries_.end(), k,
                                [](const auto& e, const std::string& x) { return e.first < x; });
     return it != entries_.end() && it->first == k;
 }
 
 std::string HeaderValues::Get(std::string_view key) const {
-    std::string k = Lower(key);
+    std::string k = AsciiLower(key);
     auto it = std::lower_bound(entries_.begin(), entries_.end(), k,
                                [](const auto& e, const std::string& x) { return e.first < x; });
     return it != entries_.end() && it->first == k ? it->second : std::string();
@@ -258,11 +255,7 @@ namespace {
 // What an append must put back when it fails.
 struct AppendUndo {
     size_t rowLabels = 0;
-    std::int32_t thumbtackCol = 0;
-    std::int32_t thumbtackRow = 0;
-    std::array<std::string, 4> classNames;
-    std::array<std::int32_t, 4> classBackground{}, classText{};
-    std::int32_t emptyBackground = 0;
+    HeaderSettings header;
     std::vector<std::pair<int, std::pair<TaggedList, StringList>>> replaced;
 };
 
@@ -421,8 +414,9 @@ int ReadRecords(Session& session, std::string_view data, int first, const ReadOp
     return 0;
 }
 
-int ReadTyx(Session& session, std::string_view data, bool opened, int first,
-            const ReadOptions& options, const std::function<void(size_t, size_t)>& consumed) {
+ReadStatus ReadTyx(Session& session, std::string_view data, bool opened, int first,
+                   const ReadOptions& options,
+                   const std::function<void(size_t, size_t)>& consumed) {
     TessaryDocument& doc = session.doc;
     if (first < 1) first = 1;
     if (first == 1) {
@@ -431,12 +425,7 @@ int ReadTyx(Session& session, std::string_view data, bool opened, int first,
     }
     AppendUndo undo;
     undo.rowLabels = doc.RowLabels.size();
-    undo.thumbtackCol = doc.ThumbtackCol;
-    undo.thumbtackRow = doc.ThumbtackRow;
-    undo.classNames = doc.ClassNames;
-    undo.classBackground = doc.ClassBackground;
-    undo.classText = doc.ClassText;
-    undo.emptyBackground = doc.EmptyBackground;
+    undo.header = HeaderSettingsOf(doc);
 
     int lastCategory = 0;
     int status = opened && first <= kMaxCategories
@@ -454,12 +443,7 @@ int ReadTyx(Session& session, std::string_view data, bool opened, int first,
             doc.OptionLines[c] = std::move(lists.second);
         }
         doc.RowLabels.resize(undo.rowLabels);
-        doc.ThumbtackCol = undo.thumbtackCol;
-        doc.ThumbtackRow = undo.thumbtackRow;
-        doc.ClassNames = undo.classNames;
-        doc.ClassBackground = undo.classBackground;
-        doc.ClassText = undo.classText;
-        doc.EmptyBackground = undo.emptyBackground;
+        SetHeaderSettings(doc, undo.header);
     } else if (first == 1 && (status != 0 || empty)) {
         ClearCategoriesFrom(doc, 1);
         doc.RowLabels.clear();
@@ -474,44 +458,41 @@ int ReadTyx(Session& session, std::string_view data, bool opened, int first,
         }
     }
     session.Notify([](DocumentObserver& o) { o.GridChanged(); });
-    return status;
+    return static_cast<ReadStatus>(status);
 }
 
 } // namespace
 
-int ReadTyxBytes(Session& session, std::string_view data, int first, const ReadOptions& options) {
+ReadStatus ReadTyxBytes(Session& session, std::string_view data, int first,
+                        const ReadOptions& options) {
     return ReadTyx(session, data, true, first, options, nullptr);
 }
 
-int ReadTyxFile(Session& session, const std::string& path, int first, const ReadOptions& options) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return ReadTyx(session, {}, false, first, options, nullptr);
+ReadStatus ReadTyxFile(Session& session, const std::string& path, int first,
+                       const ReadOptions& options) {
+    UniqueFd fd(FileFault("open", path) == 0 ? ::open(path.c_str(), O_RDONLY | O_CLOEXEC) : -1);
+    if (!fd) return ReadTyx(session, {}, false, first, options, nullptr);
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
+    if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode))
         return ReadTyx(session, {}, false, first, options, nullptr);
-    }
     const size_t size = static_cast<size_t>(st.st_size);
-    if (size == 0) {
-        ::close(fd);
-        return ReadTyx(session, {}, true, first, options, nullptr);
-    }
-    void* map = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+    if (size == 0) return ReadTyx(session, {}, true, first, options, nullptr);
+    void* map = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd.get(), 0);
     if (map == MAP_FAILED) {
         // Fall back to reading the whole file.
         std::string bytes(size, '\0');
         size_t got = 0;
         while (got < size) {
-            ssize_t n = ::pread(fd, bytes.data() + got, size - got, static_cast<off_t>(got));
+            ssize_t n = ::pread(fd.get(), bytes.data() + got, size - got, static_cast<off_t>(got));
             if (n < 0 && errno == EINTR) continue;
             if (n <= 0) break;
             got += static_cast<size_t>(n);
         }
-        ::close(fd);
+        fd.reset();
         bytes.resize(got);
         return ReadTyx(session, bytes, true, first, options, nullptr);
     }
-    ::close(fd);
+    fd.reset();
     ::madvise(map, size, MADV_SEQUENTIAL);
     // Pages already parsed are handed back, so a large file never sits in memory twice.
     const long page = ::sysconf(_SC_PAGESIZE);
@@ -521,8 +502,9 @@ int ReadTyxFile(Session& session, const std::string& path, int first, const Read
         size_t end = upTo / pageSize * pageSize;
         if (end > begin) ::madvise(static_cast<char*>(map) + begin, end - begin, MADV_DONTNEED);
     };
-    int status = ReadTyx(session, std::string_view(static_cast<const char*>(map), size), true,
-                         first, options, consumed);
+    const ReadStatus status =
+        ReadTyx(session, std::string_view(static_cast<const char*>(map), size), true, first,
+                options, consumed);
     ::munmap(map, size);
     return status;
 }

@@ -2,6 +2,7 @@
 // per category name and per note, each ending with the marker "~end~".
 #pragma once
 
+#include "core/model/outcomes.h"
 #include "core/model/session.h"
 #include "core/storage/output.h"
 
@@ -13,8 +14,6 @@
 
 namespace tessary {
 
-// Every failure the reader detects.
-constexpr int kReadFailed = 2147483647;
 constexpr int kTyxVersion = 201;
 
 struct NoteRecord {
@@ -71,10 +70,10 @@ struct ReadOptions {
 
 // "open" with first = 1 (the document is emptied first), "append" with first > 1.
 // Returns 0 or kReadFailed; messages go to the session's UiPort.
-int ReadTyxFile(Session& session, const std::string& path, int first,
-                const ReadOptions& options = {});
-int ReadTyxBytes(Session& session, std::string_view data, int first,
-                 const ReadOptions& options = {});
+ReadStatus ReadTyxFile(Session& session, const std::string& path, int first,
+                       const ReadOptions& options = {});
+ReadStatus ReadTyxBytes(Session& session, std::string_view data, int first,
+                        const ReadOptions& options = {});
 
 // Header and records as the writer emits them.
 std::string TyxHeaderText(const TessaryDocument& doc, int categoryCount);

@@ -13,31 +13,6 @@
 
 namespace tessary {
 
-OutputKind OutputKindOf(std::string_view path) {
-    std::string ext(path.size() >= 4 ? path.substr(path.size() - 4) : std::string_view());
-    for (auto& ch : ext)
-        if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch + 32);
-    if (ext == ".tyx") return OutputKind::Tyx;
-    if (ext == ".rtf") return OutputKind::Rtf;
-    if (ext == ".tye") return OutputKind::Exploded;
-    return OutputKind::Text;
-}
-
-std::string NoteContent(const TessaryDocument& doc, int c, int r) {
-    const std::string& text = doc.NoteText(c, r);
-    if (r > 0) {
-        auto mark = text.find('\x01');
-        if (mark != std::string::npos) {
-            // Linked notes hold the path, code 1, then the file's text.
-            auto& lines = doc.OptionLines[c];
-            if (static_cast<size_t>(r) < lines.size() &&
-                lines[r].find(tags::Linked) != std::string::npos)
-                return text.substr(mark + 1);
-        }
-    }
-    return text;
-}
-
 namespace {
 
 // Between two notes of a rich-text export: two empty paragraphs, a centred "#", two
@@ -109,10 +84,10 @@ bool WriteDocument(Session& session, const std::string& target, bool outbox, int
     session.Notify([](DocumentObserver& o) { o.GridChanged(); });
 
     Writer w{session, OutputKindOf(target), {}, {}, {}, {}};
-    session.SaveFailed = 0;
+    session.SaveFailed = SaveOutcome::Ok;
     w.out.onFailure = [&](int err) {
-        session.ui.Message("Save failed. Windows alleges:\r\n\"" + ErrnoText(err) + "\"");
-        ++session.SaveFailed;
+        session.ui.Message("Save failed. The system says:\r\n\"" + ErrnoText(err) + "\"");
+        session.SaveFailed = SaveOutcome::Failed;
     };
     // An exploded document's index replaces the old one only when the save is kept.
     if (w.kind == OutputKind::Exploded)
@@ -167,7 +142,7 @@ bool WriteDocument(Session& session, const std::string& target, bool outbox, int
             expected += doc.CategoryNotes[c].size();
 
     if (!classSelected) {
-        for (int c = 1; c <= last && session.SaveFailed == 0; ++c) {
+        for (int c = 1; c <= last && session.SaveFailed == SaveOutcome::Ok; ++c) {
             if (!doc.InUse(c) || (outbox && !IsOutboxed(doc, c, 0))) continue;
             if (w.exploded || w.rich)
                 session.Status("Processing category " + std::to_string(c) + " of " +
@@ -180,7 +155,7 @@ bool WriteDocument(Session& session, const std::string& target, bool outbox, int
             }
         }
     }
-    if (!selection.empty() && session.SaveFailed == 0) {
+    if (!selection.empty() && session.SaveFailed == SaveOutcome::Ok) {
         if (w.kind == OutputKind::Tyx)
             w.out.Write("1 0 0\r\n" + pseudoName + "~end~\r\n");
         else if (w.kind == OutputKind::Text)
@@ -201,16 +176,17 @@ bool WriteDocument(Session& session, const std::string& target, bool outbox, int
             w.WriteCell(CellCategory(ref), CellRow(ref));
         }
     }
-    if (whole && expected != 0 && session.SaveFailed == 0) session.SaveFailed = 1;
-    if (w.rich && session.SaveFailed == 0) {
+    if (whole && expected != 0 && session.SaveFailed == SaveOutcome::Ok)
+        session.SaveFailed = SaveOutcome::Failed;
+    if (w.rich && session.SaveFailed == SaveOutcome::Ok) {
         session.Status("Finishing...");
         w.out.Write(w.rich->Finish(session.settings.ParagraphIndentPoints));
     }
-    if (!w.out.Close(flushToDisk && !w.exploded && session.SaveFailed == 0) &&
-        session.SaveFailed == 0)
-        session.SaveFailed = 1;
+    if (!w.out.Close(flushToDisk && !w.exploded && session.SaveFailed == SaveOutcome::Ok) &&
+        session.SaveFailed == SaveOutcome::Ok)
+        session.SaveFailed = SaveOutcome::Failed;
     if (w.exploded) w.exploded->Finish(!w.out.failed());
-    const bool ok = session.SaveFailed == 0;
+    const bool ok = session.SaveFailed == SaveOutcome::Ok;
     session.SetBusy(false);
 
     if (!w.linkProblems.empty() &&

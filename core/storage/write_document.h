@@ -2,6 +2,7 @@
 // a plain-text export, a rich-text export or an exploded folder.
 #pragma once
 
+#include "core/model/filekind.h"
 #include "core/model/session.h"
 
 #include <string>
@@ -9,19 +10,12 @@
 
 namespace tessary {
 
-enum class OutputKind { Tyx = 1, Text = 2, Rtf = 3, Exploded = 4 };
-
-// Chosen from the lower-cased extension of the target path.
-OutputKind OutputKindOf(std::string_view path);
-
+// The kind of output is chosen by the target's extension (OutputKindOf).
 // Writes the document (or the Outbox, or class 1..4 when classNumber > 0) to target.
 // Failures are reported through the session's UiPort and leave session.SaveFailed set.
 // With `flushToDisk`, a single file is flushed to the disk before it is closed, and a
 // failure there fails the write.
 bool WriteDocument(Session& session, const std::string& target, bool outbox, int classNumber,
                    bool flushToDisk = false);
-
-// The note's content as the writers see it: a linked note's loaded text, else its text.
-std::string NoteContent(const TessaryDocument& doc, int c, int r);
 
 } // namespace tessary

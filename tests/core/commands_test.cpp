@@ -238,9 +238,9 @@ TEST(RtfExport, FailedWriteIsAFailure) {
     const std::string target = f.dir.File("full.rtf");
     fs::create_symlink("/dev/full", target);
     EXPECT_FALSE(WriteDocument(f.session, target, false, -1));
-    EXPECT_EQ(f.session.SaveFailed, 1);
+    EXPECT_EQ(f.session.SaveFailed, SaveOutcome::Failed);
     EXPECT_EQ(f.port.messages,
-              std::vector<std::string>{"Save failed. Windows alleges:\r\n\"No space left on "
+              std::vector<std::string>{"Save failed. The system says:\r\n\"No space left on "
                                        "device\""});
 }
 
@@ -316,6 +316,16 @@ TEST(SaveAs, DialogsAskForTheKindsOfTheSender) {
     EXPECT_EQ(f.port.messages, (std::vector<std::string>{"Cancelled.", "Cancelled."}));
 }
 
+TEST(SaveAs, DialogsStartInTheDocumentsFolder) {
+    Fixture f;
+    f.doc.TYFileName = f.dir.File("docs/mine.tyx");
+    SaveTYXAsClick(f.session, SaveSender::SaveTYXAs);
+    SaveTYXAsClick(f.session, SaveSender::SaveExplodedTessary);
+    ASSERT_EQ(f.port.dialogs.size(), 2u);
+    EXPECT_EQ(f.port.dialogs[0].initialPath, f.dir.File("docs"));
+    EXPECT_EQ(f.port.dialogs[1].initialPath, f.dir.File("docs"));
+}
+
 TEST(SaveAs, ExportOutboxWritesOnlyTheOutbox) {
     Fixture f;
     f.Sample();
@@ -362,7 +372,7 @@ TEST(SaveAs, FailureOverAnExistingFileKeepsItAndTheState) {
     EXPECT_TRUE(f.doc.DocumentChanged);
     EXPECT_EQ(Contents(f.doc), contents);
     ASSERT_EQ(f.port.messages.size(), 1u);
-    EXPECT_EQ(f.port.messages[0], "Save failed. Windows alleges:\r\n\"File too large\"");
+    EXPECT_EQ(f.port.messages[0], "Save failed. The system says:\r\n\"File too large\"");
 }
 
 // ---- Save -----------------------------------------------------------------------------
@@ -432,13 +442,13 @@ TEST(Save, CancelledDialogOrOverwriteLeavesTwoAndWritesNothing) {
     Fixture f;
     f.Sample();
     EXPECT_FALSE(SaveTYXClick(f.session, SaveSender::Code).saved);
-    EXPECT_EQ(f.session.SaveFailed, 2);
+    EXPECT_EQ(f.session.SaveFailed, SaveOutcome::Cancelled);
 
     const std::string existing = f.DocumentFile("there.tyx", "keep me");
     f.port.inputs.push_back(existing);
     f.port.answers.push_back(Answer::Cancel);
     EXPECT_FALSE(SaveTYXClick(f.session, SaveSender::Code).saved);
-    EXPECT_EQ(f.session.SaveFailed, 2);
+    EXPECT_EQ(f.session.SaveFailed, SaveOutcome::Cancelled);
     EXPECT_EQ(f.port.messages, std::vector<std::string>{"File exists.  Overwrite it?"});
     EXPECT_NE(ReadAll(existing).find("keep me"), std::string::npos);
     EXPECT_TRUE(f.doc.DocumentChanged);
@@ -447,7 +457,7 @@ TEST(Save, CancelledDialogOrOverwriteLeavesTwoAndWritesNothing) {
     f.port.inputs.push_back(existing);
     f.port.answers.push_back(Answer::Ok);
     EXPECT_TRUE(SaveTYXClick(f.session, SaveSender::Code).saved);
-    EXPECT_EQ(f.session.SaveFailed, 0);
+    EXPECT_EQ(f.session.SaveFailed, SaveOutcome::Ok);
     EXPECT_NE(ReadAll(existing).find("call Bob"), std::string::npos);
 }
 
@@ -490,7 +500,7 @@ TEST(Open, ReadsTheDocumentWithItsSideFilesBackupAndHistory) {
     EXPECT_EQ(f.doc.NoteText(1, 1), "hello");
     EXPECT_EQ(OptionLine(f.doc, 1, 2), "[B]");
     EXPECT_FALSE(f.doc.DocumentChanged);
-    f.session.backup.Wait();
+    DocumentBackup(f.session).Wait();
     ReportFinishedBackup(f.session);
     EXPECT_TRUE(f.port.messages.empty());
     EXPECT_EQ(ReadAll(path + ".bak"), ReadAll(path));
@@ -539,7 +549,7 @@ struct OpenFailureCase {
 
 class OpenFailure : public ::testing::TestWithParam<OpenFailureCase> {};
 
-TEST_P(OpenFailure, ReportsAndClosesTheDocument) {
+TEST_P(OpenFailure, ReportsAndKeepsTheDocument) {
     const auto& p = GetParam();
     Fixture f;
     f.Sample();
@@ -555,14 +565,15 @@ TEST_P(OpenFailure, ReportsAndClosesTheDocument) {
     EXPECT_EQ(f.port.messages[0], "Current file unsaved; save it?");
     EXPECT_EQ(f.port.messages[1],
               p.message.empty() ? path + " exists but couldn`t be read." : p.message);
-    // Closed: empty and untitled, so that no later save can overwrite another file
-    // with the empty document.
-    EXPECT_TRUE(f.doc.TYFileName.empty());
-    EXPECT_FALSE(f.doc.InUse(1));
-    EXPECT_TRUE(f.doc.KeywordList.empty());
-    EXPECT_FALSE(f.doc.DocumentChanged);
-    EXPECT_TRUE(w.documentClosed);
-    EXPECT_EQ(w.reopenFile, f.dir.File("previous.tyx"));
+    // The user declined to save: the document that could not replace it stays open
+    // as it was, unsaved changes and all.
+    EXPECT_EQ(f.doc.TYFileName, f.dir.File("previous.tyx"));
+    EXPECT_EQ(f.doc.Name(1), "Ideas");
+    EXPECT_EQ(f.doc.NoteText(2, 1), "call Bob");
+    EXPECT_EQ(f.doc.KeywordList, StringList{"kw"});
+    EXPECT_TRUE(f.doc.DocumentChanged);
+    EXPECT_FALSE(w.documentClosed);
+    EXPECT_FALSE(w.documentLoaded);
     EXPECT_TRUE(f.doc.History.empty());
     EXPECT_FALSE(fs::exists(path + ".bak"));
 }
@@ -572,7 +583,7 @@ const OpenFailureCase kOpenFailures[] = {
     {"Vanished", "gone.tyx", "", ""},
     {"OtherExtension", "notes.txt", "0 0\r\n~end~\r\n", ""},
     {"EmptyExplodedFolder", "empty.tye", "0 0\r\nTYVersion=201\r\n~end~\r\n",
-     "Windows alleges:\r\nNo such file or directory"},
+     "The system says:\r\nNo such file or directory"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Commands, OpenFailure, ::testing::ValuesIn(kOpenFailures),
@@ -705,7 +716,7 @@ TEST(ReopenHistory, AVanishedEntryIsReportedAndTheDocumentStays) {
     f.port.choices.push_back(0);
     WindowChanges w = ReopenHistoryClick(f.session, "mine.tyx");
     EXPECT_EQ(f.port.messages,
-              std::vector<std::string>{"Windows alleges:\r\nNo such file or directory"});
+              std::vector<std::string>{"The system says:\r\nNo such file or directory"});
     EXPECT_FALSE(w.documentClosed);
     EXPECT_EQ(f.doc.Name(1), "Ideas");
     EXPECT_TRUE(f.doc.DocumentChanged);
@@ -779,7 +790,7 @@ TEST(LoadSideFiles, BackupCopyRules) {
     f.session.settings.KeepOldCopy = false;
     const std::string path = f.DocumentFile("doc.tyx", "x");
     LoadSideFiles(f.session, path);
-    f.session.backup.Wait();
+    DocumentBackup(f.session).Wait();
     ReportFinishedBackup(f.session);
     EXPECT_FALSE(fs::exists(path + ".bak"));
     EXPECT_TRUE(f.port.messages.empty());
@@ -790,7 +801,7 @@ TEST(LoadSideFiles, BackupCopyRules) {
     const std::string floppy = f.dir.File("A:\\/doc.tyx");
     WriteAll(floppy, "x");
     LoadSideFiles(f.session, floppy);
-    f.session.backup.Wait();
+    DocumentBackup(f.session).Wait();
     ReportFinishedBackup(f.session);
     EXPECT_FALSE(fs::exists(floppy + ".bak"));
     EXPECT_EQ(f.port.messages, std::vector<std::string>{"Not making .bak-up to A: drive."});
@@ -800,7 +811,7 @@ TEST(LoadSideFiles, BackupCopyRules) {
     WriteAll(path + ".bak", std::string(100000, 'o'));
     ::chmod(path.c_str(), 0640);
     LoadSideFiles(f.session, path);
-    f.session.backup.Wait();
+    DocumentBackup(f.session).Wait();
     ReportFinishedBackup(f.session);
     EXPECT_TRUE(f.port.messages.empty());
     EXPECT_EQ(ReadAll(path + ".bak"), ReadAll(path));
@@ -828,8 +839,8 @@ TEST_P(BackupFailure, IsToldOnceWhenTheCopyHasEnded) {
     EXPECT_EQ(f.doc.TYFileName, path);
     EXPECT_TRUE(w.documentLoaded);
 
-    f.session.backup.Wait();
-    EXPECT_TRUE(f.session.backup.Failed());
+    DocumentBackup(f.session).Wait();
+    EXPECT_TRUE(DocumentBackup(f.session).Failed());
     ReportFinishedBackup(f.session);
     ReportFinishedBackup(f.session);
     EXPECT_EQ(f.port.messages,
@@ -858,7 +869,7 @@ TEST(LoadSideFiles, FailedCopyIsToldByTheNextOpenIfNotBefore) {
     fs::create_directory(first + ".bak");
     LoadSideFiles(f.session, first);
     LoadSideFiles(f.session, second);
-    f.session.backup.Wait();
+    DocumentBackup(f.session).Wait();
     ReportFinishedBackup(f.session);
     EXPECT_EQ(f.port.messages,
               std::vector<std::string>{"\"" + first + "\"\r\ncould not be backed up."});
@@ -874,20 +885,20 @@ TEST(LoadSideFiles, BackupHoldsTheDocumentAsOpenedWhenASaveReplacesIt) {
     WriteAll(path + ".bak", "old backup");
     ASSERT_EQ(ReadTyxFile(f.session, path, 1), 0);
     std::promise<void> go;
-    f.session.backup.beforeCopy = [ready = go.get_future().share()] { ready.wait(); };
+    DocumentBackup(f.session).beforeCopy = [ready = go.get_future().share()] { ready.wait(); };
 
     LoadSideFiles(f.session, path);
     f.doc.CategoryNotes[1][1].text = "saved meanwhile";
     ASSERT_TRUE(SaveDocumentSafely(f.session, path));
     const std::string saved = ReadAll(path);
     ASSERT_NE(saved, opened);
-    EXPECT_FALSE(f.session.backup.Finished());
+    EXPECT_FALSE(DocumentBackup(f.session).Finished());
     ReportFinishedBackup(f.session); // nothing to tell while it runs
     EXPECT_TRUE(f.port.messages.empty());
     EXPECT_EQ(ReadAll(path + ".bak"), "old backup");
 
     go.set_value();
-    f.session.backup.Wait();
+    DocumentBackup(f.session).Wait();
     const std::string backup = ReadAll(path + ".bak");
     EXPECT_TRUE(backup == opened) << "the backup holds " << backup.size() << " bytes, "
                                   << backup.substr(backup.size() - 30);
@@ -915,7 +926,7 @@ TEST_P(BackupEnd, WaitsForTheCopy) {
     const std::string other = dir.File("other.tyx");
     WriteAll(path, "document");
     WriteAll(other, "other");
-    session->backup.beforeCopy = [] {
+    DocumentBackup(*session).beforeCopy = [] {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     };
 
@@ -1028,7 +1039,7 @@ TEST(Autosave, FailedSaveIsReportedOnceAndKeepsTheChange) {
     MarkDocumentChanged(f.session);
     AutosaveTick(f.session);
     EXPECT_EQ(f.port.messages,
-              std::vector<std::string>{"Save failed. Windows alleges:\r\n\"No such file or "
+              std::vector<std::string>{"Save failed. The system says:\r\n\"No such file or "
                                        "directory\""});
     EXPECT_TRUE(f.doc.DocumentChanged);
     // The timer stays off until the next change, so the message does not repeat.
@@ -1101,9 +1112,9 @@ TEST(SaveTextAs, FailureKeepsTheOldFile) {
         EXPECT_FALSE(SaveTextAs(f.session, std::string(1000, 'n')));
     }
     EXPECT_EQ(ReadAll(name), "old note");
-    EXPECT_EQ(f.session.SaveFailed, 1);
+    EXPECT_EQ(f.session.SaveFailed, SaveOutcome::Failed);
     EXPECT_EQ(f.port.messages,
-              std::vector<std::string>{"Save failed. Windows alleges:\r\n\"File too large\""});
+              std::vector<std::string>{"Save failed. The system says:\r\n\"File too large\""});
     EXPECT_EQ(f.Files(), std::vector<std::string>{"note.txt"});
 }
 
@@ -1244,7 +1255,7 @@ TEST(CliConvert, FailuresExitWithOneAndLeaveTheTargetAlone) {
 
     CliRun run = Convert(f.dir, f.dir.File("missing.tyx") + " " + f.dir.File("out.tyx"));
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_EQ(run.errors, "Windows alleges:\nNo such file or directory\n");
+    EXPECT_EQ(run.errors, "The system says:\nNo such file or directory\n");
 
     WriteAll(f.dir.File("bad.tyx"), "garbage");
     run = Convert(f.dir, f.dir.File("bad.tyx") + " " + f.dir.File("out.tyx"));
@@ -1262,7 +1273,7 @@ TEST(CliConvert, FailuresExitWithOneAndLeaveTheTargetAlone) {
 
     run = Convert(f.dir, in + " " + f.dir.File("nowhere/out.txt"));
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_EQ(run.errors, "Save failed. Windows alleges:\n\"No such file or directory\"\n");
+    EXPECT_EQ(run.errors, "Save failed. The system says:\n\"No such file or directory\"\n");
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "core/storage/config.h"
 
+#include "support/read_only.h"
 #include "support/scripted_port.h"
 #include "support/temp_dir.h"
 
@@ -638,11 +639,11 @@ TEST_F(ConfigFile, WriteFailureIsReported) {
 
 TEST_F(ConfigFile, WriteIntoAReadOnlyFolderKeepsTheOldFile) {
     // A folder the user may not write to (permission bits do not stop root).
-    if (geteuid() == 0) GTEST_SKIP() << "running as root: permission bits do not apply";
     const std::string folder = dir.File("locked");
     std::filesystem::create_directory(folder);
     tessary::test::WriteAll(folder + "/JB2e.cfg", "AutoSave=1\r\n");
     chmod(folder.c_str(), 0555);
+    ScopedFileFault readOnly(tessary::test::ReadOnlyFolder(folder));
     EXPECT_FALSE(WriteConfiguration(folder + "/JB2e.cfg", settings, {}, "", ui).ok());
     chmod(folder.c_str(), 0755);
     EXPECT_EQ(ui.messages, (std::vector<std::string>{"Couldn`t save configuration file!"}));
@@ -709,13 +710,49 @@ TEST(ConfigPath, BesideTheExecutableWhenItsFolderIsWritable) {
 }
 
 TEST(ConfigPath, BesideTheExecutableWhenTheFileIsThere) {
-    if (geteuid() == 0) GTEST_SKIP() << "running as root: every folder is writable";
     TempDir dir;
     tessary::test::WriteAll(dir.File("JB2e.cfg"), "AutoSave=1\r\n");
     chmod(dir.path().c_str(), 0555);
+    ScopedFileFault readOnly(tessary::test::ReadOnlyFolder(dir.path().string()));
     ScopedEnv xdg("XDG_CONFIG_HOME", "/elsewhere");
     EXPECT_EQ(ConfigurationPath(dir.path().string()), dir.File("JB2e.cfg"));
     chmod(dir.path().c_str(), 0755);
+}
+
+// A shared install: the file beside the program, in a folder the user cannot write, gives
+// the starting settings; the user's own copy is written, and read from then on.
+TEST(ConfigPath, SharedInstallStartsFromItsFileAndKeepsTheUsersOwn) {
+    TempDir install, home;
+    const std::string shared = install.File("JB2e.cfg");
+    tessary::test::WriteAll(shared, "AutoSave=1\r\nSaveOnExit=1\r\n");
+    chmod(install.path().c_str(), 0555);
+    ScopedFileFault readOnly(tessary::test::ReadOnlyFolder(install.path().string()));
+    ScopedEnv xdg("XDG_CONFIG_HOME", home.path().c_str());
+    const std::string own = home.File("tessary/JB2e.cfg");
+
+    const ConfigurationLocation location = LocateConfiguration(install.path().string());
+    EXPECT_EQ(location.path, own);
+    EXPECT_EQ(location.ReadPath(), shared);
+    Settings settings;
+    std::vector<std::string> history;
+    std::string last;
+    ScriptedPort ui;
+    EXPECT_EQ(ReadConfiguration(location.ReadPath(), settings, history, last, ui),
+              ConfigurationRead::Read);
+    EXPECT_EQ(settings.AutoSave, 1);
+
+    // Closing writes the user's copy without asking, and leaves the shared file alone.
+    settings.AutoSave = 2;
+    EXPECT_EQ(SaveConfigurationAtClose(location, settings, history, "", ui),
+              ConfigurationSave::Written);
+    EXPECT_TRUE(ui.messages.empty());
+    EXPECT_EQ(ReadAll(shared), "AutoSave=1\r\nSaveOnExit=1\r\n");
+    EXPECT_EQ(location.ReadPath(), own);
+    Settings again;
+    EXPECT_EQ(ReadConfiguration(location.ReadPath(), again, history, last, ui),
+              ConfigurationRead::Read);
+    EXPECT_EQ(again.AutoSave, 2);
+    chmod(install.path().c_str(), 0755);
 }
 
 TEST(ConfigPath, UserConfigFolderOtherwise) {

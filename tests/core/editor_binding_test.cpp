@@ -7,6 +7,7 @@
 #include "core/rtf/reader.h"
 #include "core/rtf/writer.h"
 #include "core/storage/output.h"
+#include "support/read_only.h"
 #include "support/scripted_hosts.h"
 #include "support/scripted_port.h"
 #include "support/temp_dir.h"
@@ -411,12 +412,12 @@ TEST(LinkedNotes, ReadRule) {
 }
 
 TEST(LinkedNotes, UnreadableFileLeavesTheNoteAlone) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root reads every file";
     LinkedFixture f;
     f.Category(1, "L", {});
     f.Link(1, 1, f.path, "secret");
     ASSERT_EQ(GetNoteText(f.session, 1, 1), "secret\r\n");
     std::filesystem::permissions(f.path, std::filesystem::perms::none);
+    ScopedFileFault unreadable(tessary::test::UnreadableFile(f.path));
     EXPECT_EQ(GetNoteText(f.session, 1, 1), "\"" + f.path + "\"\r\nis unreadable");
     EXPECT_EQ(f.Note(1, 1), f.path + "\x01secret\r\n");
 }

@@ -3,6 +3,7 @@
 #include "core/model/options.h"
 #include "core/storage/tyx.h"
 #include "core/storage/write_document.h"
+#include "support/read_only.h"
 #include "support/scripted_port.h"
 #include "support/temp_dir.h"
 
@@ -499,15 +500,15 @@ TEST(ExplodedSaveAgain, ALinkedOldFolderIsNotFollowed) {
               std::vector<std::string>{"Couldn`t delete backup folder\r\n" + f.folder + "-old-10"});
 }
 
-// Permission bits do not stop root, so this runs for other users only.
 TEST(ExplodedSaveAgain, AnOldFolderThatCannotBeEmptiedStays) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root ignores permission bits";
     Fixture f;
     f.session.tickCount = [] { return 0x42u; };
     f.Category(1, "Work", {"one"});
     ASSERT_TRUE(f.Save());
     fs::permissions(f.folder + "/0000010_Work", fs::perms::owner_write, fs::perm_options::remove);
     f.Category(1, "Work", {"two"});
+    // Permission bits do not stop root; the seam refuses for every user.
+    ScopedFileFault readOnly(tessary::test::ReadOnlyFolder(f.folder + "-old-42/0000010_Work"));
     const bool ok = f.Save();
     fs::permissions(f.folder + "-old-42/0000010_Work", fs::perms::owner_write,
                     fs::perm_options::add);
@@ -571,7 +572,7 @@ TEST_P(ExplodedFault, YesRestoresTheOldDocumentExactly) {
     // The document in memory is untouched and still unsaved.
     EXPECT_TRUE(f.doc.DocumentChanged);
     EXPECT_EQ(f.doc.NoteText(1, 1), edited);
-    EXPECT_NE(f.session.SaveFailed, 0);
+    EXPECT_NE(f.session.SaveFailed, SaveOutcome::Ok);
 }
 
 const FaultCase kFaults[] = {
@@ -579,24 +580,24 @@ const FaultCase kFaults[] = {
      "write",
      "/0000020_Hello_world.rtf",
      EIO,
-     {"Save failed. Windows alleges:\r\n\"Input/output error\""}},
+     {"Save failed. The system says:\r\n\"Input/output error\""}},
     {"OptionFile",
      "write",
      "/0000020_Hello_world.opt",
      ENOSPC,
-     {"Save failed. Windows alleges:\r\n\"No space left on device\""}},
+     {"Save failed. The system says:\r\n\"No space left on device\""}},
     {"LastCell",
      "write",
      "/0000010_a1.txt",
      EIO,
-     {"Save failed. Windows alleges:\r\n\"Input/output error\""}},
+     {"Save failed. The system says:\r\n\"Input/output error\""}},
     {"CategoryFolder", "mkdir", "/0000020_Home", EACCES, {}, "Permission denied"},
     {"DocumentFolder", "mkdir", "/doc", EROFS, {}, "Read-only file system"},
     {"IndexIntoPlace",
      "rename",
      ".tye-new-",
      EIO,
-     {"Save failed. Windows alleges:\r\n\"Input/output error\""}},
+     {"Save failed. The system says:\r\n\"Input/output error\""}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Exploded, ExplodedFault, ::testing::ValuesIn(kFaults),
@@ -696,7 +697,7 @@ TEST(ExplodedFailure, NothingIsMovedWhenTheIndexCannotBeCreated) {
     f.port.answers = {Answer::Yes};
     EXPECT_FALSE(f.Save());
     ASSERT_EQ(f.port.messages.size(), 2u);
-    EXPECT_EQ(f.port.messages[0], "Save failed. Windows alleges:\r\n\"No such file or directory\"");
+    EXPECT_EQ(f.port.messages[0], "Save failed. The system says:\r\n\"No such file or directory\"");
     EXPECT_TRUE(Names(f.dir.path()).empty());
 }
 
@@ -730,7 +731,7 @@ TEST(ExplodedFailure, AFileTooLargeForTheLimitIsReportedAndUndone) {
     std::signal(SIGXFSZ, handler);
     EXPECT_FALSE(ok);
     EXPECT_EQ(f.port.messages,
-              (std::vector<std::string>{"Save failed. Windows alleges:\r\n\"File too large\"",
+              (std::vector<std::string>{"Save failed. The system says:\r\n\"File too large\"",
                                         "Remove partially-saved?"}));
     EXPECT_EQ(Tree(f.dir.path()), f.before);
 }

@@ -6,6 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+#include <optional>
+
 using namespace tessary;
 using test::ScriptedPort;
 using test::TempDir;
@@ -173,11 +177,11 @@ TEST(FormCloseQuery, DecidesWhetherToSaveAndClose) {
         f.session.doc.TYFileName = c.file;
         for (Answer a : c.answers)
             f.port.answers.push_back(a);
-        const int failed = c.saveFailedAfter;
+        const SaveOutcome failed = static_cast<SaveOutcome>(c.saveFailedAfter);
         f.hooks.saveDocumentSafely = [&](const std::string&) {
             ++f.saves;
             f.session.SaveFailed = failed;
-            return failed == 0;
+            return failed == SaveOutcome::Ok;
         };
         f.hooks.saveCommand = [&] {
             ++f.saveCommands;
@@ -227,6 +231,61 @@ TEST(CloseCurrentTessary, AsksBeforeDroppingChanges) {
     EXPECT_FALSE(f.session.doc.InUse(1));
     EXPECT_TRUE(f.session.doc.TYFileName.empty());
     EXPECT_FALSE(f.session.doc.DocumentChanged);
+}
+
+// A question whose accepting answer throws work away has the keeping answer as its
+// default button, so that Enter never destroys anything.
+TEST(Questions, ThatDestroyWorkDefaultToTheSafeAnswer) {
+    struct Case {
+        const char* name;
+        std::function<void(Fixture&)> ask;
+        std::string question;
+        Answer safe;
+    } cases[] = {
+        {"DiscardEditorChanges",
+         [](Fixture& f) {
+             f.session.settings.SaveOnExit = true;
+             f.hooks.editorFocusedAndModified = [] { return true; };
+             FormCloseQuery(f.session, f.hooks);
+         },
+         "Discard editor changes?", Answer::No},
+        {"Annihilate",
+         [](Fixture& f) {
+             f.session.doc.DocumentChanged = true;
+             CloseCurrentTessary(f.session, f.hooks);
+         },
+         "Unsaved changes will be lost.\r\nChoose OK to ANNIHILATE.", Answer::Cancel},
+        {"ExitAfterCancelledSave",
+         [](Fixture& f) {
+             f.session.settings.SaveOnExit = true;
+             f.session.doc.DocumentChanged = true;
+             f.hooks.saveCommand = [&f] { f.session.SaveFailed = SaveOutcome::Cancelled; };
+             FormCloseQuery(f.session, f.hooks);
+         },
+         "Save cancelled.  Exit anyway?", Answer::No},
+        {"ExitAfterFailedSave",
+         [](Fixture& f) {
+             f.session.settings.SaveOnExit = true;
+             f.session.doc.DocumentChanged = true;
+             f.session.doc.TYFileName = "/d/x.tyx";
+             f.hooks.saveDocumentSafely = [&f](const std::string&) {
+                 f.session.SaveFailed = SaveOutcome::Failed;
+                 return false;
+             };
+             FormCloseQuery(f.session, f.hooks);
+         },
+         "Save failed.  Exit anyway?", Answer::No},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fixture f;
+        c.ask(f);
+        const auto at =
+            std::find_if(f.port.questions.begin(), f.port.questions.end(),
+                         [&](const ScriptedPort::Question& q) { return q.text == c.question; });
+        ASSERT_NE(at, f.port.questions.end());
+        EXPECT_EQ(at->defaultAnswer, std::optional(c.safe));
+    }
 }
 
 } // namespace

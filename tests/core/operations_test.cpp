@@ -268,6 +268,23 @@ TEST(Plaintextify, AsksThenStripsEveryNoteButLinkedOnes) {
     EXPECT_FALSE(f.doc.DocumentChanged);
 }
 
+TEST(Plaintextify, KeepsNotesWhoseCharactersPlainTextCannotHold) {
+    Fixture f;
+    f.doc.CategoryNotes[1] = {{"Greek", 0},
+                              {"{\\rtf1\\ansi \\u945?\\u946? alpha}", 0},
+                              {"{\\rtf1\\ansi caf\\'e9 \\u8364?}", 0},
+                              {"{\\rtf1\\ansi done \\u10003?}", 0}};
+    f.port.answers = {Answer::Yes};
+    EXPECT_TRUE(PlaintextifyTessary(f.session));
+    // The euro sign and e acute are Windows-1252; alpha, beta and the check mark are not.
+    EXPECT_EQ(f.doc.NoteText(1, 1), "{\\rtf1\\ansi \\u945?\\u946? alpha}");
+    EXPECT_EQ(f.doc.NoteText(1, 2), "caf\xe9 \x80");
+    EXPECT_EQ(f.doc.NoteText(1, 3), "{\\rtf1\\ansi done \\u10003?}");
+    ASSERT_EQ(f.port.messages.size(), 2u);
+    EXPECT_EQ(f.port.messages[1],
+              "2 notes were kept as RTF:\r\nthey hold characters plain text cannot hold.");
+}
+
 TEST(MakePlain, CutsAndCounts) {
     const auto before = MakePlainCallCount();
     EXPECT_EQ(MakePlain("hello world", 5), "hello");

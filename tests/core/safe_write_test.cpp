@@ -1,5 +1,6 @@
 #include "core/storage/safe_write.h"
 
+#include "support/read_only.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -115,11 +116,11 @@ TEST(SafeWrite, FailedWriteKeepsTheOldFile) {
 }
 
 TEST(SafeWrite, ReadOnlyFolderKeepsTheOldFile) {
-    if (geteuid() == 0) GTEST_SKIP() << "running as root: permission bits do not apply";
     TempDir dir;
     const std::string path = dir.File("JB2e.cfg");
     tessary::test::WriteAll(path, "old");
     chmod(dir.path().c_str(), 0555);
+    ScopedFileFault readOnly(tessary::test::ReadOnlyFolder(dir.path().string()));
     FileError e = SafeWriteFile(path, "new");
     chmod(dir.path().c_str(), 0755);
     EXPECT_EQ(e.code, EACCES);

@@ -1,6 +1,7 @@
 #include "core/model/options.h"
 #include "core/storage/save.h"
 #include "core/storage/tyx.h"
+#include "support/read_only.h"
 #include "support/scripted_port.h"
 #include "support/temp_dir.h"
 
@@ -99,7 +100,7 @@ TEST(SaveDocumentSafely, FailedWriteKeepsTheOldDocument) {
     EXPECT_EQ(ReadAll(path), "old document");
     EXPECT_TRUE(f.doc.DocumentChanged);
     ASSERT_EQ(f.port.messages.size(), 1u);
-    EXPECT_EQ(f.port.messages[0].rfind("Save failed. Windows alleges:\r\n\"", 0), 0u);
+    EXPECT_EQ(f.port.messages[0].rfind("Save failed. The system says:\r\n\"", 0), 0u);
     // The partial new file goes: on a full disk it would hold the space the next attempt
     // needs.
     EXPECT_EQ(FilesIn(dir.path()), std::vector<std::string>{"x.tyx"});
@@ -113,13 +114,13 @@ TEST(SaveDocumentSafely, MissingFolderFails) {
 }
 
 TEST(SaveDocumentSafely, ReadOnlyDocumentIsKeptAndTheNewFileNamed) {
-    if (::geteuid() == 0) GTEST_SKIP() << "permission bits do not stop root";
     TempDir dir;
     Fixture f;
     f.session.settings.AutoSave = 2;
     const std::string path = dir.File("x.tyx");
     WriteAll(path, "old document");
     ::chmod(path.c_str(), 0444);
+    ScopedFileFault readOnly(tessary::test::ReadOnlyFile(path));
     f.session.tickCount = [] { return 0x1a2b3cu; };
     EXPECT_TRUE(SaveDocumentSafely(f.session, path));
     EXPECT_EQ(ReadAll(path), "old document");
@@ -164,7 +165,7 @@ TEST(SaveDocumentSafely, RegularFileWhereTheFolderMustBe) {
     WriteAll(dir.File("file"), "not a folder");
     EXPECT_FALSE(SaveDocumentSafely(f.session, dir.File("file/x.tyx")));
     EXPECT_EQ(f.port.messages,
-              std::vector<std::string>{"Save failed. Windows alleges:\r\n\"Not a directory\""});
+              std::vector<std::string>{"Save failed. The system says:\r\n\"Not a directory\""});
     EXPECT_TRUE(f.doc.DocumentChanged);
     EXPECT_EQ(ReadAll(dir.File("file")), "not a folder");
 }
@@ -179,7 +180,7 @@ TEST(SaveDocumentSafely, SideFileFailureIsReportedAndTheDocumentStillSaved) {
     fs::create_directories(dir.path() / "x.keywords" / "inside");
     EXPECT_TRUE(SaveDocumentSafely(f.session, path));
     EXPECT_EQ(f.port.messages,
-              std::vector<std::string>{"Save failed. Windows alleges:\r\n\"Is a directory\""});
+              std::vector<std::string>{"Save failed. The system says:\r\n\"Is a directory\""});
     EXPECT_FALSE(f.doc.DocumentChanged);
     EXPECT_EQ(ReadAll(dir.File("x.boilerplate")), "b\r\n");
     EXPECT_EQ(FilesIn(dir.path()),

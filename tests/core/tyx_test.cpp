@@ -542,9 +542,9 @@ TEST(TyxWrite, FailingWriteReportsAndReturnsFalse) {
     f.doc.CategoryNotes[1] = {{"A", 0}, {"a", 0}};
     f.doc.DocumentChanged = true;
     EXPECT_FALSE(WriteDocument(f.session, "/nonexistent-folder/x.tyx", false, -1));
-    EXPECT_EQ(f.session.SaveFailed, 1);
+    EXPECT_EQ(f.session.SaveFailed, SaveOutcome::Failed);
     ASSERT_EQ(f.port.messages.size(), 1u);
-    EXPECT_EQ(f.port.messages[0], "Save failed. Windows alleges:\r\n\"No such file or directory\"");
+    EXPECT_EQ(f.port.messages[0], "Save failed. The system says:\r\n\"No such file or directory\"");
     EXPECT_TRUE(f.doc.DocumentChanged);
 }
 
@@ -554,7 +554,7 @@ TEST(TyxWrite, FullDiskFailsTheSave) {
     f.doc.CategoryNotes[1] = {{"A", 0}, {std::string(3 << 20, 'x'), 0}};
     // The extension decides the kind; /dev/full has none, so this is a text export.
     EXPECT_FALSE(WriteDocument(f.session, "/dev/full", false, -1));
-    EXPECT_EQ(f.session.SaveFailed, 1);
+    EXPECT_EQ(f.session.SaveFailed, SaveOutcome::Failed);
     ASSERT_EQ(f.port.messages.size(), 1u);
     EXPECT_NE(f.port.messages[0].find("No space left on device"), std::string::npos);
 }

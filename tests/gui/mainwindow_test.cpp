@@ -129,8 +129,9 @@ private slots:
         cursor.setPosition(4);
         editor->setTextCursor(cursor);
         f.window.IdleHousekeeping();
-        // Column 5 and the first line's indent of 36 points in a 10-point font.
-        QCOMPARE(static_cast<QLabel*>(f.Child("ColLinB"))->text(), QString("1:11"));
+        // Column 5: four characters before the caret. The first line's indent of 36
+        // points is a margin, not characters.
+        QCOMPARE(static_cast<QLabel*>(f.Child("ColLinB"))->text(), QString("1:5"));
         cursor.setPosition(0);
         cursor.setPosition(8, QTextCursor::KeepAnchor);
         editor->setTextCursor(cursor);

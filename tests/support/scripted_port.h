@@ -13,6 +13,12 @@ class ScriptedPort : public UiPort {
 public:
     std::vector<std::string> messages; // messages and questions, in order
     std::deque<Answer> answers;        // next answers to Confirm; default: the negative one
+    // Every Confirm with the default button it asked for (nullopt: the usual one).
+    struct Question {
+        std::string text;
+        std::optional<Answer> defaultAnswer;
+    };
+    std::vector<Question> questions;
     std::deque<std::optional<std::string>> inputs; // next InputBox / file dialog results
     std::deque<int> choices;
     bool clipboardHasRtf = false;
@@ -20,8 +26,10 @@ public:
     int busyDepth = 0;
 
     void Message(std::string_view text) override { messages.emplace_back(text); }
-    Answer Confirm(std::string_view text, Buttons buttons) override {
+    Answer Confirm(std::string_view text, Buttons buttons,
+                   std::optional<Answer> defaultAnswer = std::nullopt) override {
         messages.emplace_back(text);
+        questions.push_back({std::string(text), defaultAnswer});
         if (!answers.empty()) {
             Answer a = answers.front();
             answers.pop_front();

@@ -1,0 +1,38 @@
+#include "core/model/derived.h"
+
+namespace tessary {
+
+namespace {
+
+void ForgetCategory(TessaryDocument& doc, int c) {
+    if (c < 1 || c > kMaxCategories) return;
+    CategoryTextChanged(doc, c);
+    if (!doc.CategoryNotes[c].empty()) doc.CategoryNotes[c][0].tag = 0;
+}
+
+} // namespace
+
+void NoteChanged(Session& session, int c, int r) {
+    ForgetCategory(session.doc, c);
+    session.observers.Notify([&](DocumentObserver& o) { o.NoteChanged(c, r); });
+}
+
+void NoteChangedKeepingTotal(Session& session, int c, int r) {
+    CategoryTextChanged(session.doc, c);
+    session.observers.Notify([&](DocumentObserver& o) { o.NoteChanged(c, r); });
+}
+
+void CategoryChanged(Session& session, int c) {
+    ForgetCategory(session.doc, c);
+    session.observers.Notify([&](DocumentObserver& o) { o.CategoryChanged(c); });
+}
+
+void DocumentReplaced(Session& session) {
+    TessaryDocument& doc = session.doc;
+    for (int c = 1; c <= kMaxCategories; ++c)
+        ForgetCategory(doc, c);
+    doc.CountSumsMethod = -1;
+    session.observers.Notify([](DocumentObserver& o) { o.DocumentReplaced(); });
+}
+
+} // namespace tessary

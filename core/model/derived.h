@@ -1,0 +1,26 @@
+// The one way to tell that notes changed. What is derived from the notes and kept beside
+// them (the per-category count sums, the category's cached word total in the tag of its
+// name) is forgotten here, and the session's observers are told, so that what they keep
+// (the grid's paint cache, the navigator lists) is forgotten too. The plain-text memo of
+// the counts is keyed by the rich text itself and needs no telling.
+//
+// Every change of a note's text or option line, of a category's notes or of the whole
+// document calls one of these after the change.
+#pragma once
+
+#include "core/model/session.h"
+
+namespace tessary {
+
+// Note (c, r) changed its text or option line.
+void NoteChanged(Session& session, int c, int r);
+// Note (c, r) changed its text, and the caller brings the category's cached word total
+// up to date itself (the editor's store adjusts it by the difference).
+void NoteChangedKeepingTotal(Session& session, int c, int r);
+// Category c changed as a whole: notes inserted, removed or moved, its name changed.
+void CategoryChanged(Session& session, int c);
+// Everything may have changed: a document was read or closed, or the counting method
+// changed.
+void DocumentReplaced(Session& session);
+
+} // namespace tessary

@@ -1,0 +1,165 @@
+#include "core/model/sums.h"
+
+#include "core/model/operations.h"
+#include "core/model/plainmemo.h"
+#include "core/model/wordcount.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace tessary {
+
+namespace {
+
+constexpr const char* kPlusMinus = "\xb1";
+
+// What the counts add up over notes; a note whose plain text is empty adds nothing.
+struct Sums {
+    std::int64_t notes = 0;  // notes with any plain text
+    std::int64_t length = 0; // characters of plain text
+    std::int64_t words = 0;  // by the method asked for, when asked for
+};
+
+// Adds up the notes of category c. Rich texts are looked up in the memo in batches, so
+// that the lookups of a batch wait for memory together.
+void SumCategory(const TessaryDocument& doc, int c, int method, bool words, RichTextMemo& memo,
+                 Sums& sums, std::size_t& richTexts) {
+    const int lane = method == kSpaceTabReturn ? 1 : 0;
+    auto add = [&](const PlainFacts& facts) {
+        if (facts.length == 0) return;
+        ++sums.notes;
+        sums.length += facts.length;
+        sums.words += facts.words[lane];
+    };
+    struct Pending {
+        std::string_view text;
+        std::uint64_t hash;
+    };
+    constexpr int kBatch = 32;
+    Pending batch[kBatch];
+    int pending = 0;
+    auto flush = [&] {
+        for (int k = 0; k < pending; ++k)
+            add(memo.Facts(batch[k].text, batch[k].hash));
+        pending = 0;
+    };
+    const int entries = static_cast<int>(doc.CategoryNotes[c].size());
+    for (int r = 1; r < entries; ++r) {
+        const Content content(doc, c, r);
+        const std::string_view text = content.view();
+        if (!IsRtf(text)) {
+            if (text.empty()) continue;
+            ++sums.notes;
+            sums.length += static_cast<std::int64_t>(text.size());
+            if (words) sums.words += CountWords(text, method);
+            continue;
+        }
+        ++richTexts;
+        if (content.copied()) { // lives only as long as `content`
+            add(memo.Facts(text));
+            continue;
+        }
+        const std::uint64_t hash = RichTextMemo::KeyOf(text);
+        memo.Prefetch(hash);
+        batch[pending++] = {text, hash};
+        if (pending == kBatch) flush();
+    }
+    flush();
+}
+
+Sums SumCategory(const TessaryDocument& doc, int c, int method, bool words) {
+    Sums sums;
+    std::size_t richTexts = 0;
+    SumCategory(doc, c, method, words, Memo(), sums, richTexts);
+    return sums;
+}
+
+bool InUseCategory(const TessaryDocument& doc, int c) {
+    return c >= 1 && c <= kMaxCategories && !doc.CategoryNotes[c].empty();
+}
+
+} // namespace
+
+std::string CountedNoteText(const TessaryDocument& doc, int c, int r) {
+    if (c < 1 || c > kMaxCategories || r < 0 ||
+        static_cast<std::size_t>(r) >= doc.CategoryNotes[c].size())
+        return {};
+    return MakePlain(NoteContent(doc, c, r));
+}
+
+int CategoryWordTotal(Session& session, int c) {
+    const TessaryDocument& doc = session.doc;
+    if (!InUseCategory(doc, c)) return 0;
+    const std::int64_t total = SumCategory(doc, c, session.settings.WordCountMethod, true).words;
+    return static_cast<int>(std::min<std::int64_t>(total, std::numeric_limits<int>::max()));
+}
+
+int CachedCategoryWordTotal(Session& session, int c) {
+    if (!InUseCategory(session.doc, c)) return 0;
+    Entry& name = session.doc.CategoryNotes[c][0];
+    if (name.tag == 0) name.tag = CategoryWordTotal(session, c);
+    return name.tag;
+}
+
+int RefreshCategoryWordTotal(Session& session, int c) {
+    if (!InUseCategory(session.doc, c)) return 0;
+    const int total = CategoryWordTotal(session, c);
+    session.doc.CategoryNotes[c][0].tag = total;
+    return total;
+}
+
+void ClearCategoryWordTotals(TessaryDocument& doc) {
+    for (int c = 1; c <= kMaxCategories; ++c)
+        if (!doc.CategoryNotes[c].empty()) doc.CategoryNotes[c][0].tag = 0;
+}
+
+std::int64_t CategoryPlainLength(const TessaryDocument& doc, int c) {
+    if (!InUseCategory(doc, c)) return 0;
+    return SumCategory(doc, c, kPrintersRule, false).length;
+}
+
+std::string TessaryCountCaption(Session& session) {
+    const int mode = session.settings.TessaryCountFmt;
+    if (mode < 1 || mode > 3) return " ";
+    TessaryDocument& doc = session.doc;
+    const int method = session.settings.WordCountMethod;
+    const int last = std::min(session.LastColumn(), kMaxCategories);
+    // Categories whose counts are still good are not counted again.
+    const int key = method * 2 + (mode == 1 ? 1 : 0);
+    if (doc.CountSumsMethod != key) {
+        for (CategorySums& s : doc.CountSums)
+            s.valid = false;
+        doc.CountSumsMethod = key;
+    }
+    RichTextMemo& memo = Memo();
+    Sums sums;
+    bool counting = false;
+    int counted = 0;
+    std::size_t richTexts = 0;
+    for (int c = 1; c <= last; ++c) {
+        CategorySums& kept = doc.CountSums[static_cast<std::size_t>(c)];
+        const std::size_t entries = doc.CategoryNotes[static_cast<std::size_t>(c)].size();
+        if (!kept.valid || kept.entries != entries) {
+            if (!counting) memo.BeginPass();
+            counting = true;
+            ++counted;
+            Sums one;
+            SumCategory(doc, c, method, mode == 1, memo, one, richTexts);
+            kept = {one.words, one.length, one.notes, entries, true};
+        }
+        sums.words += kept.words;
+        sums.length += kept.length;
+        sums.notes += kept.notes;
+    }
+    // Only a pass over every category tells which remembered texts are gone.
+    if (counting && counted == last) memo.EndPass(richTexts);
+    const std::int64_t total = mode == 1 ? sums.words : mode == 2 ? sums.length : sums.notes;
+    static constexpr const char* kUnits[] = {"", " word", " char", " note"};
+    std::string caption = mode == 1 ? std::string(kPlusMinus) : std::string();
+    caption += FormatCount(total);
+    caption += kUnits[mode];
+    if (total != 1) caption += 's';
+    return caption;
+}
+
+} // namespace tessary

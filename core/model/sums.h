@@ -1,0 +1,36 @@
+// The counts added up over notes: a category's word total (cached in the tag of its
+// name), its plain-text length, and the document count panel.
+#pragma once
+
+#include "core/model/session.h"
+
+#include <cstdint>
+#include <string>
+
+namespace tessary {
+
+// The plain text of note (c, r) as the counts see it: a linked note's file text, rich
+// text converted. Empty for a cell that does not exist.
+std::string CountedNoteText(const TessaryDocument& doc, int c, int r);
+
+// Sum of CountWords over the plain texts of the notes of category c; 0 without notes.
+// A sum beyond the range of int stops at its largest value.
+int CategoryWordTotal(Session& session, int c);
+// The cached total in the tag of the category's entry 0, computed and stored when 0.
+int CachedCategoryWordTotal(Session& session, int c);
+// Stores a freshly computed total (after a note of the category changed) and returns it.
+int RefreshCategoryWordTotal(Session& session, int c);
+// Marks every cached total as not computed (after the counting method changed, or after
+// notes moved between categories).
+void ClearCategoryWordTotals(TessaryDocument& doc);
+
+// The characters of plain text of the notes of category c.
+std::int64_t CategoryPlainLength(const TessaryDocument& doc, int c);
+
+// The document count panel for TessaryCountFmt ("±1 word", "0 notes", " " when off).
+// Visits every note of columns 1 .. the grid's last column. What the counts learn of a
+// rich text (its plain length and words) is remembered by the text's content, per
+// thread, so only the first count after a rich note changed converts it again.
+std::string TessaryCountCaption(Session& session);
+
+} // namespace tessary
