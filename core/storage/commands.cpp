@@ -55,6 +55,15 @@ FileDialogRequest Request(std::string title, std::string filter, std::string ext
     return r;
 }
 
+// Everything that shows the document's name follows it: the caption, the title in the
+// task bar, the grid bar's path and the tray icon's tip.
+void ShowDocumentName(WindowChanges& window, const std::string& path) {
+    window.gridTip = " " + path;
+    window.caption = FileNameOf(path);
+    window.applicationTitle = window.caption;
+    window.iconTip = path.substr(0, kIconTipLength);
+}
+
 bool IsKind(const std::string& path, OutputKind kind) {
     return !path.empty() && OutputKindOf(path) == kind;
 }
@@ -208,12 +217,13 @@ SaveResult SaveTYXClick(Session& session, SaveSender sender) {
         if (WriteDocumentReplacing(session, *name, outbox, -1).replaced()) {
             // Only a document becomes the document's name; a name with another
             // extension got a text export.
+            session.ui.Message("Saved.");
+            result.window.caption = FileNameOf(doc.TYFileName.empty() ? *name : doc.TYFileName);
             if (!outbox && IsDocumentKind(OutputKindOf(*name))) {
                 doc.TYFileName = *name;
                 result.saved = !doc.DocumentChanged;
+                ShowDocumentName(result.window, doc.TYFileName);
             }
-            session.ui.Message("Saved.");
-            result.window.caption = FileNameOf(doc.TYFileName.empty() ? *name : doc.TYFileName);
         }
         StopOrRunTimer(session);
     }
@@ -260,6 +270,7 @@ SaveResult SaveTYXAsClick(Session& session, SaveSender sender) {
     session.view.AutosaveTicks = 0;
     StopOrRunTimer(session);
     result.window.caption = FileNameOf(doc.TYFileName);
+    if (!outbox && document) ShowDocumentName(result.window, doc.TYFileName);
     return result;
 }
 
@@ -348,10 +359,7 @@ WindowChanges LoadSideFiles(Session& session, const std::string& path) {
             DocumentBackup(session).Start(path, path + ".bak");
     }
 
-    window.gridTip = " " + path;
-    window.caption = FileNameOf(path);
-    window.applicationTitle = window.caption;
-    window.iconTip = path.substr(0, kIconTipLength);
+    ShowDocumentName(window, path);
 
     PrepareOptionLinesAfterOpen(session);
     session.view.CurrentCol = 1;

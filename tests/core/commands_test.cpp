@@ -285,6 +285,15 @@ TEST_P(SaveAs, KindOfTheNameDecidesWhatTheDocumentBecomes) {
     EXPECT_EQ(f.port.messages, std::vector<std::string>{"Saved."});
     EXPECT_EQ(r.window.caption, FileNameOf(f.doc.TYFileName));
     EXPECT_EQ(r.window.iconTip, f.doc.TYFileName);
+    // A new name shows everywhere at once: the task bar's title and the grid bar's path
+    // follow it; an export leaves them as they were.
+    if (p.becomesTheDocument) {
+        EXPECT_EQ(r.window.applicationTitle, FileNameOf(name));
+        EXPECT_EQ(r.window.gridTip, " " + name);
+    } else {
+        EXPECT_FALSE(r.window.applicationTitle);
+        EXPECT_FALSE(r.window.gridTip);
+    }
     EXPECT_EQ(f.session.view.AutosaveTicks, 0);
     ASSERT_EQ(f.port.dialogs.size(), 1u);
 }
@@ -417,6 +426,8 @@ TEST_P(SaveAsks, ForATyxNameAndMakesItTheDocument) {
     EXPECT_FALSE(f.doc.DocumentChanged);
     EXPECT_EQ(f.port.messages, std::vector<std::string>{"Saved."});
     EXPECT_EQ(r.window.caption, "named.tyx");
+    EXPECT_EQ(r.window.applicationTitle, "named.tyx");
+    EXPECT_EQ(r.window.gridTip, " " + name);
 }
 
 const SaveAsksCase kSaveAsks[] = {
