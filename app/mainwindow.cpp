@@ -1,19 +1,13 @@
 #include "app/mainwindow.h"
 
+#include "app/editorhost.h"
 #include "app/gridinput.h"
 #include "app/widgets.h"
-#include "editor/commands.h"
-#include "editor/noteeditor.h"
-#include "grid/colorcommands.h"
-#include "grid/notegrid.h"
-#include "grid/rowbuttons.h"
-#include "grid/setwidthdialog.h"
 #include "core/model/counts.h"
 #include "core/model/lifecycle.h"
 #include "core/model/operations.h"
 #include "core/model/options.h"
 #include "core/organise/launch.h"
-#include "platform/shell.h"
 #include "core/storage/commands.h"
 #include "core/storage/config.h"
 #include "core/storage/exploded.h"
@@ -21,17 +15,23 @@
 #include "core/storage/tyx.h"
 #include "core/storage/write_document.h"
 #include "core/text/win1252.h"
+#include "editor/commands.h"
+#include "editor/editoractions.h"
+#include "editor/noteeditor.h"
+#include "grid/colorcommands.h"
+#include "grid/notegrid.h"
+#include "grid/rowbuttons.h"
+#include "grid/setwidthdialog.h"
+#include "platform/shell.h"
 #include "windows/auxwindows.h"
 
 #include <QAbstractEventDispatcher>
 #include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QColorDialog>
 #include <QComboBox>
 #include <QCursor>
 #include <QFileInfo>
-#include <QFontDialog>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
@@ -111,7 +111,10 @@ TJB2::TJB2(Session& session, QtUiPort& port, std::string configPath, QWidget* pa
     setWindowTitle("JB2");
     setMinimumSize(568, 400);
     setWindowIcon(ProgramIcon(false));
+    editorHost_ = std::make_unique<EditorHost>(*this);
     BuildWidgets();
+    editorCommands_ = new EditorCommands(*noteEditor_, *editorHost_, *editorHost_, this);
+    editorCommands_->InstallKeys(*scratchpad_);
     BuildMenus();
     BuildTrayMenu();
     BuildGridPopupMenu();
@@ -164,8 +167,6 @@ TJB2::TJB2(Session& session, QtUiPort& port, std::string configPath, QWidget* pa
     coEditor_ = new TCoEditor(this);
     edColors_ = new TEdColors(this);
     scw_ = new TSCW(*noteGrid_, this);
-    // After the scratchpad and the co-editor, whose controls take the editor keys too.
-    WireEditorCommands();
 
     // Idle housekeeping: when the event queue runs empty, at most every 100 ms.
     idleTimer_ = new QTimer(this);
@@ -348,7 +349,7 @@ void TJB2::BuildWidgets() {
     auto* handle2 = new NavHandle(editHost_);
     bevel2_ = handle2;
     bevel2_->setObjectName("Bevel2");
-    noteEditor_ = new NoteEditor(session_, editHost_);
+    noteEditor_ = new NoteEditor(session_, *editorHost_, editHost_);
     editor_ = noteEditor_;
     editor_->setObjectName("Editor");
     BindingHooks& bind = noteEditor_->hooks();
@@ -357,15 +358,6 @@ void TJB2::BuildWidgets() {
     bind.gridRowsGrown = [this] { noteGrid_->syncFromSession(); };
     bind.refillEditorBox = [this] { RefillNavigators(); };
     noteEditor_->setScratchpad(scratchpad_);
-    PreviewHooks& preview = noteEditor_->previewHooks();
-    preview.gridTip = [this](const QString& tip, bool bold) {
-        QFont f = gridTipLabel_->font();
-        f.setBold(bold);
-        gridTipLabel_->setFont(f);
-        gridTipLabel_->setText(FitTipText(tip, QFontMetrics(f), gridTipLabel_->width()));
-    };
-    preview.documentTitle = [this] { return windowTitle(); };
-    preview.navigatorPreview = [this](const QString& text) { navPreview_->setPlainText(text); };
 
     gridInput_ = new GridInput(*noteGrid_, *noteEditor_, this);
     GridInputHooks& grid = gridInput_->hooks;
@@ -667,53 +659,9 @@ void TJB2::BuildMenus() {
 }
 
 void TJB2::BuildEditorMenus(QMenu* menu) {
-    auto command = [this](void (EditorCommands::*click)()) {
-        return [this, click] {
-            if (editorCommands_) (editorCommands_->*click)();
-        };
-    };
-    QAction* cut = menu->addAction("Cu&t", this, command(&EditorCommands::EditorCutClick));
-    QAction* copy = menu->addAction("&Copy", this, command(&EditorCommands::EditorCopyClick));
-    QAction* paste = menu->addAction("&Paste", this, command(&EditorCommands::EditorPasteClick));
-    menu->addAction("Select &All", this, command(&EditorCommands::EditorSelectAllClick));
-    menu->addSeparator();
-    // The editors handle these keys themselves: the menu shows them without taking them.
-    formatMenu_ = menu->addMenu("Format");
-    formatMenu_->setObjectName("FormatM");
-    formatMenu_->addAction("Bold\tCtrl+B", this, command(&EditorCommands::BoldBClick));
-    formatMenu_->addAction("Italic\tCtrl+I", this, command(&EditorCommands::ItalicBClick));
-    formatMenu_->addAction("Underline\tCtrl+U", this,
-                           command(&EditorCommands::ToggleUnderlineClick));
-    formatMenu_->addAction("Strike Out\tCtrl+O", this, command(&EditorCommands::StrikeOutBClick));
-    formatMenu_->addAction("Font...", this, command(&EditorCommands::FontBClick));
-    fontSize_ =
-        formatMenu_->addAction("Set Font Size", this, command(&EditorCommands::FontSizeClick));
-    formatMenu_->addAction("Courier 10 All", this, command(&EditorCommands::Courier10Click));
-    formatMenu_->addAction("Gloss (editorialize)\tCtrl+G", this,
-                           command(&EditorCommands::EditorializeClick));
-    connect(formatMenu_, &QMenu::aboutToShow, this, [this] {
-        if (editorCommands_) fontSize_->setText(editorCommands_->FormatMCaption());
-    });
-    menu->addAction("&Unformat", this, command(&EditorCommands::PlaintextifyClick));
-    menu->addAction("Strip Returns from selection\tCtrl+W", this,
-                    command(&EditorCommands::StripReturnsClick));
-    menu->addAction("Delete to end of line\tCtrl+Y", this, command(&EditorCommands::DelEOLClick));
-    menu->addAction("Toggle Wrapping", this, command(&EditorCommands::ToggleWrapClick));
-    QAction* rtfCode = menu->addAction("View Raw RTF Code");
-    rtfCode->setObjectName("RTFCode");
-    connect(rtfCode, &QAction::triggered, this, [this] {
-        if (editorCommands_) editorCommands_->RTFCodeClick(QApplication::keyboardModifiers());
-    });
-    menu->addSeparator();
-    menu->addAction("&Discard All Changes", this, command(&EditorCommands::UndoAllChangesClick));
-    connect(menu, &QMenu::aboutToShow, this, [this, cut, copy, paste, rtfCode] {
-        rtfCode->setText(EditorCommands::RTFCodeCaption(QApplication::keyboardModifiers()));
-        if (!editorCommands_) return;
-        const EditMenuState state = editorCommands_->EditMClick();
-        cut->setEnabled(state.cut);
-        copy->setEnabled(state.copy);
-        paste->setEnabled(state.paste);
-    });
+    // The editor's actions, shared with its context menu EditorPop.
+    editorCommands_->actions().FillEditorMenu(menu);
+    formatMenu_ = editorCommands_->actions().formatMenu();
 }
 
 void TJB2::BuildGridPopupMenu() {
@@ -770,47 +718,6 @@ void TJB2::BuildGridPopupMenu() {
         const int c = session_.view.CurrentCol, r = session_.view.CurrentRow;
         gridPopLaunch_->setEnabled(!LaunchTargets(session_, c, r).empty());
     });
-}
-
-void TJB2::WireEditorCommands() {
-    editorCommands_ = new EditorCommands(*noteEditor_, this);
-    editorCommands_->InstallKeys(*scratchpad_);
-    CommandHooks& h = editorCommands_->hooks;
-    h.gridHasFocus = [this] { return noteGrid_->hasFocus(); };
-    h.fullScreenOn = [this] { return fullScreen_.on; };
-    h.leaveFullScreen = [this] { ToggleFullScreen(); };
-    h.gridShowing = [this] { return gridHost_->isVisible(); };
-    h.gridOnly = [this] { TweakGridClick(); };
-    h.focusGridAt = [this](Cell cell) {
-        noteGrid_->setFocus();
-        noteGrid_->setCurrentCell(cell.category, cell.row);
-    };
-    h.setCurrentCell = [this](Cell cell) { noteGrid_->setCurrentCell(cell.category, cell.row); };
-    h.toggleSelectionOutbox = [this] { gridInput_->ToggleSelectionOutbox(); };
-    h.popupMenu = [this](Editor&, QPoint at) { editorMenu_->exec(at); };
-    h.chooseColor = [this](const QColor& initial,
-                           const std::vector<std::uint32_t>& custom) -> std::optional<QColor> {
-        for (int i = 0; i < 16 && i < static_cast<int>(custom.size()); ++i) {
-            const std::uint32_t bgr = custom[static_cast<std::size_t>(i)];
-            QColorDialog::setCustomColor(i,
-                                         QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF));
-        }
-        const QColor chosen = QColorDialog::getColor(initial, this);
-        if (!chosen.isValid()) return std::nullopt;
-        return chosen;
-    };
-    h.chooseFont = [this](const std::string& face,
-                          double points) -> std::optional<std::pair<std::string, double>> {
-        bool ok = false;
-        QFont initial(FromUtf8(face));
-        if (points > 0) initial.setPointSizeF(points);
-        const QFont chosen = QFontDialog::getFont(&ok, initial, this);
-        if (!ok) return std::nullopt;
-        return std::make_pair(ToUtf8(chosen.family()), chosen.pointSizeF());
-    };
-    h.textListDialog = [this](const std::string& caption, const std::string& text, bool editable) {
-        return TextListDialog(caption, text, editable);
-    };
 }
 
 void TJB2::UpdateFocusDependentMenus() {

@@ -4,9 +4,9 @@
 
 #include "app/qtuiport.h"
 #include "core/model/session.h"
+#include "core/storage/commands.h"
 #include "platform/hotkeys.h"
 #include "platform/trayicon.h"
-#include "core/storage/commands.h"
 
 #include <QElapsedTimer>
 #include <QMainWindow>
@@ -30,6 +30,7 @@ class NoteGrid;
 class NoteEditor;
 class Editor;
 class EditorCommands;
+class EditorHost;
 class GridInput;
 class TSCW;
 struct RowButtons;
@@ -45,6 +46,8 @@ class TEdColors;
 
 class TJB2 : public QMainWindow {
     Q_OBJECT
+    friend class EditorHost; // what the editor side asks of the window
+
 public:
     // `configPath` is where JB2e.cfg is read and written.
     TJB2(Session& session, QtUiPort& port, std::string configPath, QWidget* parent = nullptr);
@@ -125,7 +128,6 @@ private:
     void NewTYXWindowPart();
     void BuildGridPopupMenu();
     void BuildEditorMenus(QMenu* editorMenu);
-    void WireEditorCommands();
     void UpdateFocusDependentMenus();
     // The grid navigator shows the note preview instead of its list, or the list again.
     void ShowNavigatorPreview(bool on);
@@ -167,6 +169,7 @@ private:
     NoteEditor* noteEditor_ = nullptr;
     Editor* scratchpad_ = nullptr;
     GridInput* gridInput_ = nullptr;
+    std::unique_ptr<EditorHost> editorHost_;
     EditorCommands* editorCommands_ = nullptr;
     QFrame* statusBarN_ = nullptr;
 
@@ -177,7 +180,6 @@ private:
     QMenu* gridPop_ = nullptr;
     QAction* gridPopLaunch_ = nullptr;
     QAction* noteLaunch_ = nullptr;
-    QAction* fontSize_ = nullptr;
     int editorActive_ = -1; // the focus-dependent menus as last set: 1 editor, 0 not
     QMenu* noteMenu_ = nullptr;
     QMenu* categoryMenu_ = nullptr;

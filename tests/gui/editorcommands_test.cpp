@@ -1,8 +1,9 @@
 // The editor commands and the editor key table.
-#include "editor/commands.h"
-#include "editor/rtfadapter.h"
 #include "core/model/options.h"
 #include "core/rtf/reader.h"
+#include "editor/commands.h"
+#include "editor/rtfadapter.h"
+#include "support/scripted_editor_host.h"
 #include "support/scripted_port.h"
 
 #include <QApplication>
@@ -19,20 +20,20 @@ namespace {
 
 struct Fixture {
     test::ScriptedPort port;
+    test::ScriptedEditorHost host;
     Session session{port};
     TessaryDocument& doc = session.doc;
     std::unique_ptr<NoteEditor> editor;
     std::unique_ptr<EditorCommands> commands;
-    std::vector<Cell> focusedGridAt;
+    std::vector<Cell>& focusedGridAt = host.focusedGridAt;
 
     Fixture() {
         session.view.GridColCount = 4;
         session.view.GridRowCount = 4;
-        editor = std::make_unique<NoteEditor>(session);
-        commands = std::make_unique<EditorCommands>(*editor);
+        editor = std::make_unique<NoteEditor>(session, host);
+        commands = std::make_unique<EditorCommands>(*editor, host, host);
         // The main editor is the active editor (as when the grid has the focus).
-        commands->hooks.gridHasFocus = [] { return true; };
-        commands->hooks.focusGridAt = [this](Cell c) { focusedGridAt.push_back(c); };
+        host.gridHasFocus = true;
         doc.CategoryNotes[1] = {{"One", 0}, {"", 0}, {"", 0}, {"", 0}};
         doc.OptionLines[1] = {" ", " ", " ", " "};
         editor->SelectNote(1, 1);
@@ -397,8 +398,8 @@ void EditorCommandsTest::rawRtfCode() {
     const rtf::RichText before = f.editor->Content();
     std::string shown;
     std::optional<std::string> answer;
-    f.commands->hooks.textListDialog = [&](const std::string& caption, const std::string& text,
-                                           bool) -> std::optional<std::string> {
+    f.host.textListDialog = [&](const std::string& caption, const std::string& text,
+                                bool) -> std::optional<std::string> {
         shown = caption + "|" + text;
         return answer;
     };
@@ -433,7 +434,7 @@ void EditorCommandsTest::timeStamp() {
     QCOMPARE(EditorCommands::TimeStamp(QDateTime(QDate(2026, 7, 1), QTime(13, 0, 59))),
              QString("01:00:59 PM, 01 Jul 2026"));
     Fixture f;
-    f.commands->hooks.now = [] { return QDateTime(QDate(2026, 12, 6), QTime(9, 15, 2)); };
+    f.commands->clock = [] { return QDateTime(QDate(2026, 12, 6), QTime(9, 15, 2)); };
     f.Load("x");
     f.editor->SetSelection(1, 0);
     QVERIFY(f.Key(Qt::Key_F5));
@@ -536,7 +537,7 @@ void EditorCommandsTest::boilerplateAndKeywords() {
     QCOMPARE(f.port.messages.back(), std::string("No keywords defined."));
     f.doc.KeywordList = {"~alpha", "~beta"};
     std::string title;
-    f.commands->hooks.chooseEntries = [&](const std::string& t, const std::vector<std::string>&) {
+    f.host.chooseEntries = [&](const std::string& t, const std::vector<std::string>&) {
         title = t;
         return std::optional<std::vector<std::string>>({"~alpha", "~beta"});
     };
@@ -589,8 +590,8 @@ void EditorCommandsTest::escapeStoresAndGoesToTheGrid() {
 
     // In the full-screen writing mode Esc only leaves it, and goes on to the control.
     bool left = false;
-    f.commands->hooks.fullScreenOn = [] { return true; };
-    f.commands->hooks.leaveFullScreen = [&] { left = true; };
+    f.host.fullScreenOn = [] { return true; };
+    f.host.leaveFullScreen = [&] { left = true; };
     QVERIFY(!f.Key(Qt::Key_Escape));
     QVERIFY(left);
 }
@@ -598,7 +599,7 @@ void EditorCommandsTest::escapeStoresAndGoesToTheGrid() {
 void EditorCommandsTest::debugMessages() {
     Fixture f;
     StringList shown;
-    f.commands->hooks.showDebugMessages = [&](const StringList& lines) { shown = lines; };
+    f.host.showDebugMessages = [&](const StringList& lines) { shown = lines; };
     f.doc.DebugMessages = {"first"};
     f.commands->DumpDebugMessagesClick();
     QCOMPARE(shown.size(), std::size_t(2));
