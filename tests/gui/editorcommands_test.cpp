@@ -2,15 +2,21 @@
 #include "core/model/options.h"
 #include "core/rtf/reader.h"
 #include "editor/commands.h"
+#include "editor/fonts.h"
 #include "editor/rtfadapter.h"
 #include "support/scripted_editor_host.h"
 #include "support/scripted_port.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMimeData>
 #include <QTest>
 #include <QTextBlock>
+#include <QTimer>
 
 using namespace tessary;
 
@@ -76,6 +82,8 @@ private slots:
     void copyPlainOrStyled();
     void pasteRules();
     void pasteRefusesOverflow();
+    void pasteCentredParagraphIntoEmptyNote_data();
+    void pasteCentredParagraphIntoEmptyNote();
     void goToLineByDigit();
     void transpose_data();
     void transpose();
@@ -92,6 +100,9 @@ private slots:
     void neighbourCells();
     void escapeStoresAndGoesToTheGrid();
     void debugMessages();
+    void contextMenuIsEditorPop();
+    void editorPopActsOnItsEditor();
+    void courierNewShowsAsLiberationMono();
 };
 
 void EditorCommandsTest::pairs_data() {
@@ -251,6 +262,26 @@ void EditorCommandsTest::copyPlainOrStyled() {
     const EditMenuState menu = f.commands->EditMClick();
     QVERIFY(menu.paste);
     QVERIFY(!menu.cut && !menu.copy);
+}
+
+void EditorCommandsTest::pasteCentredParagraphIntoEmptyNote_data() {
+    QTest::addColumn<QString>("body");
+    QTest::newRow("with its mark") << "\\qc centred\\par ";
+    QTest::newRow("without a mark") << "\\qc centred";
+    QTest::newRow("reset then centred") << "\\pard\\qc centred\\par ";
+}
+
+void EditorCommandsTest::pasteCentredParagraphIntoEmptyNote() {
+    QFETCH(QString, body);
+    Fixture f;
+    f.Load("");
+    f.port.clipboardText = "centred";
+    f.port.clipboardHasRtf = true;
+    f.port.clipboardRtf = Rtf(body.toStdString());
+    f.commands->EditorPasteClick();
+    QCOMPARE(f.Text().trimmed(), QString("centred"));
+    const rtf::RichText content = f.editor->Content();
+    QCOMPARE(content.Paragraphs()[0].format.align, rtf::Align::Center);
 }
 
 void EditorCommandsTest::pasteRules() {
@@ -606,6 +637,83 @@ void EditorCommandsTest::debugMessages() {
     QVERIFY(shown[1].starts_with("MakePlain call count: "));
     f.commands->ClearDebugMessages1Click();
     QVERIFY(f.doc.DebugMessages.empty());
+}
+
+// Runs `check` on the pop-up menu that opens next, then closes it.
+template <class F> void OnNextPopup(F check) {
+    QTimer::singleShot(0, [check] {
+        QWidget* popup = QApplication::activePopupWidget();
+        check(popup);
+        if (popup) popup->close();
+    });
+}
+
+void EditorCommandsTest::contextMenuIsEditorPop() {
+    Fixture f;
+    f.Load("text");
+    QStringList items;
+    QString name;
+    OnNextPopup([&](QWidget* popup) {
+        QVERIFY(popup);
+        name = popup->objectName();
+        for (QAction* a : popup->actions())
+            if (!a->isSeparator()) items << a->text().section('\t', 0, 0);
+    });
+    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5), QPoint(5, 5));
+    QApplication::sendEvent(f.editor->viewport(), &event);
+    QCOMPARE(name, QString("EditorPop"));
+    for (const char* item :
+         {"Strip Returns from selection", "Delete to end of line", "Toggle Wrapping",
+          "View Raw RTF Code", "&Discard All Changes", "Cut selection", "Copy selection"})
+        QVERIFY2(items.contains(item), item);
+
+    // Shift+F10 opens the same menu.
+    name.clear();
+    OnNextPopup([&](QWidget* popup) { name = popup ? popup->objectName() : QString(); });
+    QVERIFY(f.Key(Qt::Key_F10, Qt::ShiftModifier));
+    QCOMPARE(name, QString("EditorPop"));
+}
+
+// The menu's commands act on the editor it was opened for, even without the focus.
+void EditorCommandsTest::editorPopActsOnItsEditor() {
+    Fixture f;
+    f.host.gridHasFocus = false; // no active editor by the focus
+    f.Load("one\r\ntwo");
+    f.editor->SelectAll();
+    OnNextPopup([&](QWidget* popup) {
+        for (QAction* a : popup->actions())
+            if (a->text().startsWith("Strip Returns")) a->trigger();
+    });
+    f.commands->ContextMenu(*f.editor, QPoint(0, 0));
+    QCOMPARE(f.Text(), QString("one two"));
+
+    // "Copy selection" -> "to .keywords" adds the word at the caret.
+    f.Load("draft text");
+    f.editor->SetSelection(2, 0);
+    OnNextPopup([&](QWidget* popup) {
+        auto* copy = popup->findChild<QMenu*>("CopySel");
+        QVERIFY(copy);
+        emit copy->aboutToShow();
+        for (QAction* a : copy->actions())
+            if (a->text().startsWith("to .keywords")) a->trigger();
+    });
+    f.commands->ContextMenu(*f.editor, QPoint(0, 0));
+    QCOMPARE(f.doc.KeywordList, (StringList{"~draft"}));
+    QCOMPARE(f.Text(), QString("draft text")); // copied, not cut
+}
+
+void EditorCommandsTest::courierNewShowsAsLiberationMono() {
+    Fixture f;
+    if (!QFontDatabase::families().contains("Liberation Mono"))
+        QSKIP("Liberation Mono is not installed");
+    QCOMPARE(QFontInfo(QFont("Courier New")).family(), QString("Liberation Mono"));
+    // The font dialog opens on the face the editor shows, which its list holds, and
+    // confirming it leaves the note's face name as it was.
+    const QFont preset = FontDialogPreset("Courier New", 10);
+    QCOMPARE(preset.family(), QFontInfo(f.editor->font()).family());
+    QVERIFY(QFontDatabase::families().contains(preset.family()));
+    QCOMPARE(ChosenFace("Courier New", preset, preset), std::string("Courier New"));
+    QCOMPARE(ChosenFace("Courier New", preset, QFont("DejaVu Sans")), std::string("DejaVu Sans"));
 }
 
 QTEST_MAIN(EditorCommandsTest)
