@@ -135,7 +135,7 @@ EditorActions::EditorActions(EditorCommands& commands) : commands_(commands) {
         else
             editorPop_->addAction(actions_[std::size_t(item)]);
     }
-    connect(editorPop_, &QMenu::aboutToShow, this, &EditorActions::UpdateOnOpen);
+    connect(editorPop_, &QMenu::aboutToShow, this, [this] { UpdateOnOpen(false); });
 }
 
 EditorActions::~EditorActions() {
@@ -162,12 +162,14 @@ void EditorActions::FillEditorMenu(QMenu* menu) {
         menu->addAction(action(id));
     menu->addSeparator();
     menu->addAction(action(A::DiscardAllChanges));
-    connect(menu, &QMenu::aboutToShow, this, &EditorActions::UpdateOnOpen);
+    connect(menu, &QMenu::aboutToShow, this, [this] { UpdateOnOpen(true); });
 }
 
-void EditorActions::UpdateOnOpen() {
+void EditorActions::UpdateOnOpen(bool editMenu) {
     action(A::RTFCode)->setText(EditorCommands::RTFCodeCaption(QApplication::keyboardModifiers()));
-    const EditMenuState state = commands_.EditMClick();
+    // The "&Editor" menu enables its clipboard items by the clipboard and the main
+    // editor's selection; EditorPop always offers them.
+    const EditMenuState state = editMenu ? commands_.EditMClick() : EditMenuState{true, true, true};
     action(A::Cut)->setEnabled(state.cut);
     action(A::Copy)->setEnabled(state.copy);
     action(A::Paste)->setEnabled(state.paste);

@@ -73,7 +73,7 @@ public:
 
 private:
     // What a menu that shows the clipboard items and the raw RTF item does as it opens.
-    void UpdateOnOpen();
+    void UpdateOnOpen(bool editMenu);
     QMenu* SelectionMenu(const QString& title, bool copy);
 
     EditorCommands& commands_;

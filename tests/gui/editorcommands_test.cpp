@@ -101,6 +101,8 @@ private slots:
     void escapeStoresAndGoesToTheGrid();
     void debugMessages();
     void contextMenuIsEditorPop();
+    void selectionToKeywords_data();
+    void selectionToKeywords();
     void editorPopActsOnItsEditor();
     void courierNewShowsAsLiberationMono();
 };
@@ -672,6 +674,41 @@ void EditorCommandsTest::contextMenuIsEditorPop() {
     OnNextPopup([&](QWidget* popup) { name = popup ? popup->objectName() : QString(); });
     QVERIFY(f.Key(Qt::Key_F10, Qt::ShiftModifier));
     QCOMPARE(name, QString("EditorPop"));
+}
+
+void EditorCommandsTest::selectionToKeywords_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("start");
+    QTest::addColumn<int>("length");
+    QTest::addColumn<QString>("added"); // empty: nothing added, "Space?" shown
+    QTest::newRow("selected word gets a tilde") << "a draft" << 2 << 5 << "~draft";
+    QTest::newRow("a tag stays as it is") << "#draft" << 0 << 6 << "#draft";
+    QTest::newRow("blanks around are trimmed") << " draft " << 0 << 7 << "~draft";
+    QTest::newRow("only blanks") << "a   b" << 1 << 3 << "";
+    QTest::newRow("caret in foo: the hyphen ends it") << "foo-bar" << 1 << 0 << "~foo";
+    QTest::newRow("caret in bar: only a blank ends it backwards")
+        << "foo-bar" << 5 << 0 << "~foo-bar";
+}
+
+void EditorCommandsTest::selectionToKeywords() {
+    QFETCH(QString, text);
+    QFETCH(int, start);
+    QFETCH(int, length);
+    QFETCH(QString, added);
+    Fixture f;
+    f.Load(text.toStdString());
+    f.editor->SetSelection(start, length);
+    f.commands->setCopyMode(true);
+    f.commands->ToKeywordsClick();
+    if (added.isEmpty()) {
+        QVERIFY(f.doc.KeywordList.empty());
+        QCOMPARE(f.port.messages.back(), std::string("Space?"));
+    } else {
+        QCOMPARE(f.doc.KeywordList, (StringList{added.toStdString()}));
+    }
+    QCOMPARE(f.Text(), text); // copied, not cut
+    if (length == 0) QCOMPARE(f.editor->SelLength(), 0);
+    QCOMPARE(f.editor->SelStart(), start);
 }
 
 // The menu's commands act on the editor it was opened for, even without the focus.
