@@ -986,6 +986,16 @@ const std::vector<EditorCommands::KeyRow>& EditorCommands::KeyTable() {
         {ctrl, {Qt::Key_G}, C::Always, [](Self& s, Editor&, int) { s.EditorializeClick(); }, true},
         {ctrl, {Qt::Key_W}, C::Always, [](Self& s, Editor&, int) { s.StripReturnsClick(); }, true},
         {ctrl, {Qt::Key_Y}, C::Always, [](Self& s, Editor&, int) { s.DelEOLClick(); }, true},
+        // The item sits under "Copy selection": its shortcut copies too, whatever submenu
+        // was opened last.
+        {ctrl,
+         {Qt::Key_K},
+         C::Always,
+         [](Self& s, Editor&, int) {
+             s.setCopyMode(true);
+             s.ToKeywordsClick();
+         },
+         true},
     };
     return table;
 }

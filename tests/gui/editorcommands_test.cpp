@@ -709,6 +709,15 @@ void EditorCommandsTest::selectionToKeywords() {
     QCOMPARE(f.Text(), text); // copied, not cut
     if (length == 0) QCOMPARE(f.editor->SelLength(), 0);
     QCOMPARE(f.editor->SelStart(), start);
+
+    // The shortcut of "Copy selection" -> "to .keywords" copies even after "Cut selection"
+    // was opened last.
+    f.doc.KeywordList.clear();
+    f.commands->setCopyMode(false);
+    f.editor->SetSelection(start, length);
+    QVERIFY(f.Key(Qt::Key_K, Qt::ControlModifier));
+    QCOMPARE(f.Text(), text);
+    QCOMPARE(f.doc.KeywordList.size(), std::size_t(added.isEmpty() ? 0 : 1));
 }
 
 // The menu's commands act on the editor it was opened for, even without the focus.
