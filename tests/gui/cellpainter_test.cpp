@@ -1,10 +1,10 @@
 // The cell painter: what every kind of cell shows, in which colours, with which marks and
 // badges, checked on the computed layout and on the rendered pixels.
-#include "core/model/counts.h"
-#include "core/model/options.h"
 #include "grid/cellpainter.h"
 #include "grid/paintcache.h"
 #include "qtbridge/qtconvert.h"
+#include "core/model/counts.h"
+#include "core/model/options.h"
 #include "support/scripted_port.h"
 
 #include <QApplication>

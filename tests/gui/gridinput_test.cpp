@@ -4,9 +4,9 @@
 #include "app/gridinput.h"
 #include "app/mainwindow.h"
 #include "app/qtuiport.h"
-#include "core/model/options.h"
 #include "editor/noteeditor.h"
 #include "grid/notegrid.h"
+#include "core/model/options.h"
 #include "support/scripted_port.h"
 #include "support/temp_dir.h"
 

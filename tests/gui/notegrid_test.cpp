@@ -1,11 +1,11 @@
 // The grid widget: geometry, scrolling, the current cell and the selection, keys and
 // mouse, the geometry operations, the standard-width window and the colour commands.
-#include "core/model/options.h"
 #include "grid/colorcommands.h"
 #include "grid/notegrid.h"
+#include "qtbridge/qtconvert.h"
 #include "grid/rowbuttons.h"
 #include "grid/setwidthdialog.h"
-#include "qtbridge/qtconvert.h"
+#include "core/model/options.h"
 #include "support/scripted_port.h"
 
 #include <QApplication>
