@@ -86,6 +86,22 @@ private slots:
         QVERIFY(strip);
         QVERIFY(f.window.editorCommands()->actions().editorPop()->actions().contains(strip));
     }
+    // The registry's names for the editor's commands give the editor's own actions, so the
+    // menu bar, the formatting bar and EditorPop trigger and enable the same QAction.
+    void registryNamesTheEditorsOwnActions() {
+        Fixture f;
+        f.Start();
+        const EditorActions& editor = f.window.editorCommands()->actions();
+        const std::pair<Act, EditorAction> shared[] = {
+            {Act::EditorCut, EditorAction::Cut},
+            {Act::Bold, EditorAction::Bold},
+            {Act::FontDialog, EditorAction::Font},
+            {Act::StripReturns, EditorAction::StripReturns},
+            {Act::RawRtfCode, EditorAction::RTFCode},
+        };
+        for (const auto& [act, which] : shared)
+            QCOMPARE(f.window.actions().get(act), editor.action(which));
+    }
     void opensTheDocumentGivenOnTheCommandLine() {
         Fixture f;
         f.Start();
