@@ -1,8 +1,11 @@
 #include "app/actions.h"
 
+#include "editor/editoractions.h"
+
 #include <QKeySequence>
 #include <QMenu>
 #include <QWidget>
+#include <utility>
 #include <vector>
 
 namespace tessary {
@@ -89,32 +92,53 @@ const std::vector<ActionSpec>& Specs() {
         {Act::TransferClass3, "3", Qt::CTRL | Qt::SHIFT | Qt::Key_F3, {}, false},
         {Act::TransferClass4, "4", Qt::CTRL | Qt::SHIFT | Qt::Key_F4, {}, false},
 
-        // The editors handle the formatting keys themselves: the menu shows them without
-        // taking them.
-        {Act::EditorCut, "Cu&t"},
-        {Act::EditorCopy, "&Copy"},
-        {Act::EditorPaste, "&Paste"},
-        {Act::EditorSelectAll, "Select &All"},
-        {Act::Bold, "Bold\tCtrl+B"},
-        {Act::Italic, "Italic\tCtrl+I"},
-        {Act::Underline, "Underline\tCtrl+U"},
-        {Act::StrikeOut, "Strike Out\tCtrl+O"},
-        {Act::FontDialog, "Font..."},
-        {Act::FontSize, "Set Font Size"},
-        {Act::Courier10All, "Courier 10 All"},
-        {Act::Gloss, "Gloss (editorialize)\tCtrl+G"},
-        {Act::Unformat, "&Unformat"},
-        {Act::StripReturns, "Strip Returns from selection\tCtrl+W"},
-        {Act::DeleteToEndOfLine, "Delete to end of line\tCtrl+Y"},
-        {Act::ToggleWrapping, "Toggle Wrapping"},
-        {Act::RawRtfCode, "View Raw RTF Code", {}, {}, true, "RTFCode"},
-        {Act::DiscardAllChanges, "&Discard All Changes"},
+        // The editor's own actions (see EditorActions), taken by TakeEditorActions.
+        {Act::EditorCut, nullptr},
+        {Act::EditorCopy, nullptr},
+        {Act::EditorPaste, nullptr},
+        {Act::EditorSelectAll, nullptr},
+        {Act::Bold, nullptr},
+        {Act::Italic, nullptr},
+        {Act::Underline, nullptr},
+        {Act::StrikeOut, nullptr},
+        {Act::FontDialog, nullptr},
+        {Act::FontSize, nullptr},
+        {Act::Courier10All, nullptr},
+        {Act::Gloss, nullptr},
+        {Act::Unformat, nullptr},
+        {Act::StripReturns, nullptr},
+        {Act::DeleteToEndOfLine, nullptr},
+        {Act::ToggleWrapping, nullptr},
+        {Act::RawRtfCode, nullptr},
+        {Act::DiscardAllChanges, nullptr},
         {Act::Center, "Center"},
         {Act::ChangeCase, "Case"},
         {Act::TextColor, "Color"},
     };
     return specs;
 }
+
+// The registry's names of the editor's actions.
+constexpr std::pair<Act, EditorAction> kEditorActs[] = {
+    {Act::EditorCut, EditorAction::Cut},
+    {Act::EditorCopy, EditorAction::Copy},
+    {Act::EditorPaste, EditorAction::Paste},
+    {Act::EditorSelectAll, EditorAction::SelectAll},
+    {Act::Bold, EditorAction::Bold},
+    {Act::Italic, EditorAction::Italic},
+    {Act::Underline, EditorAction::Underline},
+    {Act::StrikeOut, EditorAction::StrikeOut},
+    {Act::FontDialog, EditorAction::Font},
+    {Act::FontSize, EditorAction::FontSize},
+    {Act::Courier10All, EditorAction::Courier10},
+    {Act::Gloss, EditorAction::Editorialize},
+    {Act::Unformat, EditorAction::Unformat},
+    {Act::StripReturns, EditorAction::StripReturns},
+    {Act::DeleteToEndOfLine, EditorAction::DelEOL},
+    {Act::ToggleWrapping, EditorAction::ToggleWrap},
+    {Act::RawRtfCode, EditorAction::RTFCode},
+    {Act::DiscardAllChanges, EditorAction::DiscardAllChanges},
+};
 
 } // namespace
 
@@ -124,6 +148,7 @@ ActionRegistry::ActionRegistry(QObject* parent) : QObject(parent) {
     for (std::size_t i = 0; i < specs.size(); ++i) {
         const ActionSpec& spec = specs[i];
         Q_ASSERT(static_cast<std::size_t>(spec.id) == i);
+        if (!spec.text) continue; // the editor's
         auto* a = new QAction(QString::fromUtf8(spec.text), this);
         if (!spec.alternative.isEmpty())
             a->setShortcuts({spec.shortcut, spec.alternative});
@@ -133,6 +158,11 @@ ActionRegistry::ActionRegistry(QObject* parent) : QObject(parent) {
         if (spec.objectName) a->setObjectName(spec.objectName);
         actions_[i] = a;
     }
+}
+
+void ActionRegistry::TakeEditorActions(const EditorActions& editor) {
+    for (const auto& [id, which] : kEditorActs)
+        actions_[static_cast<std::size_t>(id)] = editor.action(which);
 }
 
 void ActionRegistry::SetRule(Act id, std::function<bool()> enabled) {

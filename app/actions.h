@@ -1,7 +1,8 @@
 // Every command of the main window as one QAction, created once with its text, shortcut
 // and enabled-state rule, and looked up by its name wherever it shows: the menu bar, the
 // notification area's menu, the grid's pop-up menu and the formatting bar. Controllers
-// connect their slots to the actions; menus only arrange them (see menulayouts.h).
+// connect their slots to the actions; menus only arrange them (see menulayouts.h). The
+// editor's actions are the editor's own (EditorActions): the registry names them too.
 #pragma once
 
 #include <QAction>
@@ -14,6 +15,8 @@ class QMenu;
 class QWidget;
 
 namespace tessary {
+
+class EditorActions;
 
 enum class Act {
     // File
@@ -80,7 +83,7 @@ enum class Act {
     TransferClass2,
     TransferClass3,
     TransferClass4,
-    // The editor menu
+    // The editor menu: the editor's own actions, shared (TakeEditorActions)
     EditorCut,
     EditorCopy,
     EditorPaste,
@@ -114,6 +117,11 @@ public:
 
     QAction* get(Act id) const { return actions_[static_cast<std::size_t>(id)]; }
     QAction* operator[](Act id) const { return get(id); }
+
+    // Shares the editor's actions (cut, copy, formatting, ...): the registry's names for
+    // them refer to the actions EditorActions created. Until then get() gives nullptr
+    // for them.
+    void TakeEditorActions(const EditorActions& editor);
 
     // Runs `slot` on `receiver` when the action is triggered.
     template <class Slot> void On(Act id, const QObject* receiver, Slot&& slot) {

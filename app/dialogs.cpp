@@ -1,6 +1,7 @@
 #include "app/dialogs.h"
 
 #include "app/qtuiport.h"
+#include "editor/fonts.h"
 
 #include <QColorDialog>
 #include <QDialog>
@@ -61,11 +62,10 @@ std::optional<QColor> DialogService::ChooseColor(const QColor& initial,
 std::optional<std::pair<std::string, double>> DialogService::ChooseFont(const std::string& face,
                                                                         double points) {
     bool ok = false;
-    QFont initial(FromUtf8(face));
-    if (points > 0) initial.setPointSizeF(points);
-    const QFont chosen = QFontDialog::getFont(&ok, initial, &parent_);
+    const QFont preset = FontDialogPreset(face, points);
+    const QFont chosen = QFontDialog::getFont(&ok, preset, &parent_);
     if (!ok) return std::nullopt;
-    return std::make_pair(ToUtf8(chosen.family()), chosen.pointSizeF());
+    return std::make_pair(ChosenFace(face, preset, chosen), chosen.pointSizeF());
 }
 
 } // namespace tessary

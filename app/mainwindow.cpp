@@ -4,7 +4,7 @@
 #include "app/countpanels.h"
 #include "app/dialogs.h"
 #include "app/documentcontroller.h"
-#include "app/editoractions.h"
+#include "app/editorhost.h"
 #include "app/editorstatus.h"
 #include "app/gridinput.h"
 #include "app/idletasks.h"
@@ -29,6 +29,7 @@
 #include "core/storage/write_document.h"
 #include "core/text/win1252.h"
 #include "editor/commands.h"
+#include "editor/editoractions.h"
 #include "editor/noteeditor.h"
 #include "grid/colorcommands.h"
 #include "grid/notegrid.h"
@@ -52,6 +53,7 @@
 #include <QMouseEvent>
 #include <QScreen>
 #include <QTimer>
+#include <utility>
 
 namespace tessary {
 
@@ -71,9 +73,11 @@ TJB2::TJB2(Session& session, QtUiPort& port, ConfigurationLocation config, QWidg
     setWindowIcon(ProgramIcon(false));
 
     actions_ = new ActionRegistry(this);
+    // Reaches the parts only when asked, so it may be made before them.
+    editorHost_ = std::make_unique<EditorHost>(*this);
     progress_ = std::make_unique<ProgressDisplay>(session_, *this);
     counts_ = new CountPanels(session_, *this, *progress_);
-    panes_ = new PaneLayout(session_, *this, *counts_, *actions_);
+    panes_ = new PaneLayout(session_, *this, *counts_, *actions_, *editorHost_);
     noteGrid_ = &panes_->grid();
     noteEditor_ = &panes_->editor();
     // Lines that come outside long work show where the document's path shows.
@@ -82,16 +86,6 @@ TJB2::TJB2(Session& session, QtUiPort& port, ConfigurationLocation config, QWidg
                                      panes_->editorNavigatorHost(), this);
     noteEditor_->binding().setView(this);
     noteEditor_->setScratchpad(&navigators_->scratchpad());
-    PreviewHooks& preview = noteEditor_->previewHooks();
-    preview.gridTip = [this](const QString& tip, bool bold) {
-        QLabel& label = panes_->gridTip();
-        QFont f = label.font();
-        f.setBold(bold);
-        label.setFont(f);
-        label.setText(FitTipText(tip, QFontMetrics(f), label.width()));
-    };
-    preview.documentTitle = [this] { return windowTitle(); };
-    preview.navigatorPreview = [this](const QString& text) { navigators_->SetPreviewText(text); };
     editorStatus_ =
         new EditorStatus(session_, *noteEditor_, panes_->editorLabel(), panes_->lineColumn());
     connect(noteEditor_, &NoteEditor::noteStored, this, [this](Cell cell) {
@@ -110,6 +104,11 @@ TJB2::TJB2(Session& session, QtUiPort& port, ConfigurationLocation config, QWidg
         w->installEventFilter(this);
     }
     panes_->gridTip().installEventFilter(this);
+    // The editor commands on the main editor and the scratchpad (the co-editor's control
+    // takes them when it is set); the registry shares their actions from here on.
+    editorCommands_ = new EditorCommands(*noteEditor_, *editorHost_, *editorHost_, this);
+    editorCommands_->InstallKeys(navigators_->scratchpad());
+    actions_->TakeEditorActions(editorCommands_->actions());
 
     document_ =
         new DocumentController(session_, port_, *noteEditor_, *actions_, std::move(config), this);
@@ -140,12 +139,6 @@ TJB2::TJB2(Session& session, QtUiPort& port, ConfigurationLocation config, QWidg
     connect(tray_, &TrayControl::padRequested, this, [this] {
         if (trayPad_) trayPad_->show();
     });
-    // After the scratchpad and the co-editor, whose controls take the editor keys too.
-    editorActions_ =
-        new EditorActions({*noteEditor_, navigators_->scratchpad(), *noteGrid_, *gridInput_,
-                           *panes_, *dialogs_, *actions_, *editorMenu_, *formatMenu_},
-                          this);
-    editorCommands_ = &editorActions_->commands();
 
     idle_ = new IdleTasks(session_, *progress_, this);
     connect(idle_, &IdleTasks::outboxStateChanged, noteGrid_, &NoteGrid::setOutboxNotEmpty);
@@ -188,6 +181,8 @@ void TJB2::BuildMenus() {
     AddMenu(*bar, menus::File, *actions_);
     editorMenu_ = AddMenu(*bar, menus::Editor, *actions_);
     formatMenu_ = FindSubmenu(*editorMenu_, menus::Format);
+    editorCommands_->actions().TrackEditorMenu(editorMenu_);
+    editorCommands_->actions().TrackFormatMenu(formatMenu_);
     noteMenu_ = AddMenu(*bar, menus::Note, *actions_);
     AddMenu(*bar, menus::Category, *actions_);
     AddMenu(*bar, menus::Outbox, *actions_);
@@ -275,6 +270,19 @@ void TJB2::ConnectCommands() {
         if (PlaintextifyTessary(session_)) GridChanged();
     });
     a.On(Act::SelectionOutbox, this, [this] { gridInput_->ToggleSelectionOutbox(); });
+
+    // The editor commands the editor's own menus do not show.
+    const std::pair<Act, void (EditorCommands::*)()> editorClicks[] = {
+        {Act::Center, &EditorCommands::CenterBClick},
+        {Act::TextColor, &EditorCommands::ColorBClick},
+        {Act::ShowDebugMessages, &EditorCommands::DumpDebugMessagesClick},
+        {Act::ClearDebugMessages, &EditorCommands::ClearDebugMessages1Click},
+        {Act::CopyToEditorScratchpad, &EditorCommands::CopytoEditorScratchpad1Click},
+    };
+    for (const auto& [act, click] : editorClicks)
+        a.On(act, editorCommands_, [c = editorCommands_, click] { (c->*click)(); });
+    a.On(Act::ChangeCase, editorCommands_,
+         [c = editorCommands_] { c->CaseBClick(QApplication::keyboardModifiers()); });
 }
 
 // ---- what the core and the editor tell the window ----------------------------------

@@ -8,7 +8,9 @@
 //   NavigatorPanes      the two navigators
 //   CountPanels         the document's and the editor's counts
 //   EditorStatus        the editor's caption, selection counts, line and column
-//   EditorActions       the editor's commands behind the shared actions
+//   EditorHost          what the note editor and the editor commands ask of the window
+//                       and its parts; the editor commands' actions (EditorActions) join
+//                       the registry
 //   TrayControl         the notification area and the hot keys
 //   IdleTasks           the housekeeping at idle moments
 //   DialogService       the modal dialogs
@@ -37,7 +39,7 @@ class ActionRegistry;
 class CountPanels;
 class DialogService;
 class DocumentController;
-class EditorActions;
+class EditorHost;
 class EditorCommands;
 class EditorStatus;
 class IdleTasks;
@@ -58,6 +60,8 @@ class TSCW;
 
 class TJB2 : public QMainWindow, public DocumentObserver, public BindingView, public GridInputHost {
     Q_OBJECT
+    friend class EditorHost; // reaches the parts for the editor side
+
 public:
     // `config` is where JB2e.cfg is read and written.
     TJB2(Session& session, QtUiPort& port, ConfigurationLocation config, QWidget* parent = nullptr);
@@ -162,10 +166,10 @@ private:
     NavigatorPanes* navigators_ = nullptr;
     DocumentController* document_ = nullptr;
     std::unique_ptr<DialogService> dialogs_;
+    std::unique_ptr<EditorHost> editorHost_;
     TrayControl* tray_ = nullptr;
     IdleTasks* idle_ = nullptr;
     GridInput* gridInput_ = nullptr;
-    EditorActions* editorActions_ = nullptr;
     EditorCommands* editorCommands_ = nullptr;
     EditorStatus* editorStatus_ = nullptr;
     NoteGrid* noteGrid_ = nullptr;

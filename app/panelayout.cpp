@@ -67,7 +67,7 @@ QHBoxLayout* Row(QWidget* host, int margin) {
 } // namespace
 
 PaneLayout::PaneLayout(Session& session, QMainWindow& window, CountPanels& counts,
-                       ActionRegistry& actions)
+                       ActionRegistry& actions, NoteEditorHost& editorHost)
     : QObject(&window), session_(session), window_(window) {
     central_ = new QWidget(&window);
     auto* column = new QVBoxLayout(central_);
@@ -76,7 +76,7 @@ PaneLayout::PaneLayout(Session& session, QMainWindow& window, CountPanels& count
     BuildGridBar(counts);
     BuildGridPane();
     BuildSplitter();
-    BuildEditorPane();
+    BuildEditorPane(editorHost);
     // The splitter's count panel counts the editor's text.
     auto* splitRow = static_cast<QHBoxLayout*>(splitter_->layout());
     splitRow->insertWidget(0, counts.CreateEditorPanel(splitter_, *editor_));
@@ -176,7 +176,7 @@ void PaneLayout::BuildSplitter() {
     connect(splitter_, &SplitterBar::dragEnded, this, &PaneLayout::FitGridHostHeight);
 }
 
-void PaneLayout::BuildEditorPane() {
+void PaneLayout::BuildEditorPane(NoteEditorHost& editorHost) {
     editHost_ = new QWidget(central_);
     editHost_->setObjectName("EditHost");
     QHBoxLayout* row = Row(editHost_, 0);
@@ -191,7 +191,7 @@ void PaneLayout::BuildEditorPane() {
     editorNavHost_->setObjectName("EditorNavHost");
     auto* handle = new NavHandle(editHost_);
     handle->setObjectName("Bevel2");
-    editor_ = new NoteEditor(session_, editHost_);
+    editor_ = new NoteEditor(session_, editorHost, editHost_);
     editor_->setObjectName("Editor");
     row->addWidget(maskLeft_);
     row->addWidget(editorNavHost_);
@@ -234,7 +234,9 @@ void PaneLayout::BuildFormatBar(ActionRegistry& actions) {
     for (const FormatButton& button : buttons) {
         auto* b = PanelButton(formatBar_, button.label, button.tip);
         b->setObjectName(button.name);
-        connect(b, &QToolButton::clicked, actions.get(button.act), &QAction::trigger);
+        // Looked up when clicked: the editor's actions join the registry after the panes.
+        connect(b, &QToolButton::clicked, this,
+                [&actions, act = button.act] { actions.get(act)->trigger(); });
         format->addWidget(b);
     }
     QFont boldFace = format->itemAt(0)->widget()->font();

@@ -22,6 +22,7 @@ class CountPanels;
 class NoteEditor;
 class NoteGrid;
 class NoteGridHost;
+class NoteEditorHost;
 class SplitterBar;
 struct RowButtons;
 
@@ -32,8 +33,10 @@ class PaneLayout : public QObject {
     Q_OBJECT
 public:
     // Builds the frame as `window`'s central widget, with the count panels in the bars
-    // and the formatting bar's buttons on the registry's actions.
-    PaneLayout(Session& session, QMainWindow& window, CountPanels& counts, ActionRegistry& actions);
+    // and the formatting bar's buttons on the registry's actions. The note editor asks
+    // `editorHost` for what lies outside it.
+    PaneLayout(Session& session, QMainWindow& window, CountPanels& counts, ActionRegistry& actions,
+               NoteEditorHost& editorHost);
 
     NoteGrid& grid() const { return *grid_; }
     NoteEditor& editor() const { return *editor_; }
@@ -74,7 +77,7 @@ private:
     void BuildGridBar(CountPanels& counts);
     void BuildGridPane();
     void BuildSplitter();
-    void BuildEditorPane();
+    void BuildEditorPane(NoteEditorHost& editorHost);
     void BuildFormatBar(ActionRegistry& actions);
     int ClientHeight() const;
     void SetGridHostHeight(int h);

@@ -2,9 +2,11 @@
 
 #include "core/model/operations.h"
 #include "core/rtf/reader.h"
+#include "core/rtf/transforms.h"
 #include "core/rtf/writer.h"
 #include "core/storage/commands.h"
 #include "core/text/win1252.h"
+#include "editor/editoractions.h"
 #include "editor/rtfadapter.h"
 #include "qtbridge/qtconvert.h"
 
@@ -12,14 +14,17 @@
 #include <QDialog>
 #include <QKeyEvent>
 #include <QLocale>
+#include <QMenu>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <array>
 
 namespace tessary {
 
@@ -39,13 +44,6 @@ constexpr char16_t kRightDouble = 0x201D; // 0x94
 const std::vector<std::uint32_t> kCustomColors = {
     0x000000FF, 0x0000FF00, 0x00FF0000, 0x0000FFFF, 0x00FF00FF, 0x00FFFF00, 0x00C0C0C0, 0x00A0A0A0,
     0x00000080, 0x00008000, 0x00800000, 0x000080FF, 0x008000FF, 0x008080FF, 0x00808080, 0x00606060};
-
-// Whether a key event is `key` (or, for shifted combinations, the character Shift gives
-// on the layout) with exactly the modifiers `mods`.
-bool Is(const QKeyEvent* e, Qt::KeyboardModifiers mods, std::initializer_list<int> keys) {
-    if ((e->modifiers() & kMatched) != mods) return false;
-    return std::find(keys.begin(), keys.end(), e->key()) != keys.end();
-}
 
 void SetCaret(Editor& e, int position) {
     QTextCursor c = e.textCursor();
@@ -101,7 +99,22 @@ bool HasStyle(const rtf::CharFormat& f, Style style) {
     return false;
 }
 
-// The modal "Debug Messages" window: a plain-text view of the list; edits are dropped.
+// Case mapping by the rules of the user's locale.
+class LocaleCase : public rtf::CaseMapping {
+public:
+    std::u32string Upper(std::u32string_view text) const override {
+        return FromQString(locale_.toUpper(ToQString(text)));
+    }
+    std::u32string Lower(std::u32string_view text) const override {
+        return FromQString(locale_.toLower(ToQString(text)));
+    }
+
+private:
+    QLocale locale_;
+};
+
+} // namespace
+
 void ShowDebugWindow(QWidget* parent, const StringList& lines) {
     QDialog dialog(parent, Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint |
                                Qt::WindowCloseButtonHint);
@@ -122,19 +135,30 @@ void ShowDebugWindow(QWidget* parent, const StringList& lines) {
     dialog.exec();
 }
 
-} // namespace
-
-EditorCommands::EditorCommands(NoteEditor& main, QObject* parent)
-    : QObject(parent), main_(main), session_(main.session()) {
+EditorCommands::EditorCommands(NoteEditor& main, EditorCommandsHost& host, EditorDialogs& dialogs,
+                               QObject* parent)
+    : QObject(parent), main_(main), session_(main.session()), host_(host), dialogs_(dialogs),
+      actions_(std::make_unique<EditorActions>(*this)) {
     InstallKeys(main_);
     if (main_.scratchpad()) InstallKeys(*main_.scratchpad());
     if (main_.coEditor()) InstallKeys(*main_.coEditor());
 }
 
+EditorCommands::~EditorCommands() = default;
+
 void EditorCommands::InstallKeys(Editor& e) {
-    Editor* editor = &e;
-    e.keyHandler = [this, editor](QKeyEvent* event) { return EditorKeyDown(*editor, event); };
-    e.pasteHandler = [this, editor](const QMimeData* data) { PasteData(*editor, data); };
+    e.setInput(this);
+}
+
+void EditorCommands::ContextMenu(Editor& e, QPoint globalPos) {
+    // The commands act on the editor the menu was opened for.
+    struct Target {
+        Editor*& slot;
+        Editor* before;
+        ~Target() { slot = before; }
+    } target{keyTarget_, keyTarget_};
+    keyTarget_ = &e;
+    actions_->editorPop()->exec(globalPos);
 }
 
 Editor* EditorCommands::ActiveEditor() {
@@ -144,7 +168,7 @@ Editor* EditorCommands::ActiveEditor() {
         QApplication::activeWindow() == co->window())
         return co;
     if (main_.hasFocus()) return &main_;
-    if (hooks.gridHasFocus && hooks.gridHasFocus()) return &main_;
+    if (host_.GridHasFocus()) return &main_;
     Editor* pad = main_.scratchpad();
     if (pad && pad->hasFocus()) return pad;
     return nullptr;
@@ -177,48 +201,28 @@ void EditorCommands::CaseBClick(Qt::KeyboardModifiers modifiers) {
     Editor* e = ActiveEditor();
     if (!e || !e->hasFocus() || e->SelLength() == 0) return;
     const int start = e->SelStart();
-    const QLocale locale;
     const rtf::RichText content = e->Content();
     const std::size_t from = ModelPosition(*e->document(), start);
     const std::size_t to = ModelPosition(*e->document(), start + e->SelLength());
     const rtf::RichText slice = content.Slice(from, to - from);
-    const QString selected = ToQString(content.Text(from, to - from));
-    enum { Capitalise, Upper, Lower } mode;
-    if (modifiers & Qt::ControlModifier)
-        mode = Capitalise;
-    else if (!selected.front().isUpper() || (modifiers & Qt::ShiftModifier))
-        mode = Upper;
-    else
-        mode = Lower;
-    // The same runs with their text mapped, so that every run keeps its format.
-    std::vector<rtf::Paragraph> paras = slice.Paragraphs();
-    bool first = true;
-    for (rtf::Paragraph& p : paras)
-        for (rtf::Run& r : p.runs) {
-            const QString text = ToQString(r.text);
-            QString mapped;
-            if (mode == Upper)
-                mapped = locale.toUpper(text);
-            else if (mode == Lower || !first)
-                mapped = locale.toLower(text);
-            else
-                mapped = locale.toUpper(text.left(1)) + locale.toLower(text.mid(1));
-            first = false;
-            r.text = FromQString(mapped);
-        }
+    const std::u32string selected = content.Text(from, to - from);
+    const bool firstIsUpper = QChar::isUpper(selected.front());
+    const rtf::CaseChange change = rtf::ChooseCaseChange(
+        firstIsUpper, modifiers & Qt::ControlModifier, modifiers & Qt::ShiftModifier);
+    const rtf::RichText changed = rtf::ChangeCase(slice, change, LocaleCase());
     QTextCursor c = e->textCursor();
-    ReplaceWithRichText(c, rtf::RichText(std::move(paras)));
+    ReplaceWithRichText(c, changed);
     const int end = c.position();
     e->SetSelection(start, end - start);
 }
 
 void EditorCommands::ColorBClick() {
     Editor* e = ActiveEditor();
-    if (!e || !hooks.chooseColor) return;
+    if (!e) return;
     const rtf::Color now = e->SelectionCharFormat().format.color;
     const QColor initial =
         now.automatic ? QColor(Qt::black) : QColor(now.Red(), now.Green(), now.Blue());
-    const std::optional<QColor> chosen = hooks.chooseColor(initial, kCustomColors);
+    const std::optional<QColor> chosen = dialogs_.ChooseColor(initial, kCustomColors);
     if (!chosen) return;
     rtf::CharFormat f;
     f.color = rtf::Color::Rgb(std::uint8_t(chosen->red()), std::uint8_t(chosen->green()),
@@ -228,9 +232,9 @@ void EditorCommands::ColorBClick() {
 
 void EditorCommands::FontBClick() {
     Editor* e = ActiveEditor();
-    if (!e || !hooks.chooseFont) return;
+    if (!e) return;
     const rtf::CharFormat now = e->SelectionCharFormat().format;
-    const auto chosen = hooks.chooseFont(now.face, now.size / 2.0);
+    const auto chosen = dialogs_.ChooseFont(now.face, now.size / 2.0);
     if (!chosen) return;
     rtf::CharFormat f;
     f.face = rtf::NormalizeFace(chosen->first);
@@ -281,7 +285,7 @@ void EditorCommands::Courier10Click() {
 
 void EditorCommands::EditorializeClick() {
     Editor* e = ActiveEditor();
-    if (e && hooks.showEditorialColors) hooks.showEditorialColors(*e);
+    if (e) host_.ShowEditorialColors(*e);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -409,26 +413,14 @@ void EditorCommands::StripReturnsClick() {
     const int start = e->SelStart();
     const std::size_t from = ModelPosition(*e->document(), start);
     const std::size_t to = ModelPosition(*e->document(), start + e->SelLength());
-    rtf::RichText slice = e->Content().Slice(from, to - from);
-    std::size_t paragraphs = slice.Paragraphs().size();
-    // A selection that ends with a line break keeps that break.
-    if (paragraphs > 1 && slice.Paragraphs().back().runs.empty()) --paragraphs;
-    if (paragraphs <= 1) {
+    const std::optional<rtf::RichText> joined =
+        rtf::StripReturns(e->Content().Slice(from, to - from));
+    if (!joined) {
         session_.ui.Message("No returns found.");
         return;
     }
-    // Each joined line break becomes a blank, from the last to the first.
-    std::vector<std::size_t> marks;
-    std::size_t pos = 0;
-    for (std::size_t i = 0; i + 1 < paragraphs; ++i) {
-        pos += slice.Paragraphs()[i].Length();
-        marks.push_back(pos);
-        ++pos;
-    }
-    for (auto it = marks.rbegin(); it != marks.rend(); ++it)
-        slice.ReplaceWithPlainText(*it, 1, U" ");
     QTextCursor c = e->textCursor();
-    ReplaceWithRichText(c, slice);
+    ReplaceWithRichText(c, *joined);
     e->SetSelection(start, c.position() - start);
 }
 
@@ -462,23 +454,85 @@ QString EditorCommands::RTFCodeCaption(Qt::KeyboardModifiers modifiers) {
 
 void EditorCommands::RTFCodeClick(Qt::KeyboardModifiers modifiers) {
     Editor* e = ActiveEditor();
-    if (!e || !hooks.textListDialog) return;
+    if (!e) return;
     const bool edit = (modifiers & Qt::ShiftModifier) && (modifiers & Qt::ControlModifier);
     StringList list{" " + e->EditorRtfText()};
     struct Dialog : TextListDialog {
-        explicit Dialog(const CommandHooks& h) : hooks(h) {}
+        explicit Dialog(EditorDialogs& d) : dialogs(d) {}
         std::optional<std::string> Show(const std::string& caption, const std::string& text,
                                         bool editable) override {
-            return hooks.textListDialog(caption, text, editable);
+            return dialogs.TextList(caption, text, editable);
         }
-        const CommandHooks& hooks;
-    } dialog(hooks);
+        EditorDialogs& dialogs;
+    } dialog(dialogs_);
     ShowTextListWindow(session_, "Raw RTF Code", list, edit, dialog);
     if (!edit) return;
     std::string text;
     for (std::size_t i = 0; i < list.size(); ++i)
         text += (i ? "\r\n" : "") + list[i];
     if (!text.empty() && text.front() == '{') e->StreamIntoEditor(text, true);
+}
+
+std::optional<std::string> EditorCommands::TakeSelection(Editor& e) {
+    if (e.SelLength() == 0) return std::nullopt;
+    CutOrCopy(!copyMode_);
+    return session_.ui.ClipboardText();
+}
+
+void EditorCommands::ToBoilerplateClick() {
+    Editor* e = ActiveEditor();
+    if (!e) return;
+    const std::optional<std::string> taken = TakeSelection(*e);
+    if (!taken) return;
+    // Without the blanks and line breaks at its end.
+    const std::string entry = ToWin1252(FromUtf8(*taken).remove(QRegularExpression("\\s+$")));
+    session_.doc.BoilerplateList.push_back(entry);
+    main_.RefillEditorBox();
+}
+
+void EditorCommands::ToKeywordsClick() {
+    Editor* e = ActiveEditor();
+    if (!e) return;
+    const int start = e->SelStart();
+    const bool selected = e->SelLength() > 0;
+    if (!selected) {
+        // The word at the caret within its line: back to a blank, on over letters and digits.
+        const QTextDocument* d = e->document();
+        const QTextBlock block = d->findBlock(start);
+        int from = start, to = start;
+        while (from > block.position() && d->characterAt(from - 1) != u' ')
+            --from;
+        while (to < block.position() + block.length() - 1 && d->characterAt(to).isLetterOrNumber())
+            ++to;
+        e->SetSelection(from, to - from);
+    }
+    const QString word = FromUtf8(TakeSelection(*e).value_or(std::string())).trimmed();
+    if (word.isEmpty()) {
+        session_.ui.Message("Space?");
+    } else {
+        const std::string entry = ToWin1252(word.front().isLetterOrNumber() ? "~" + word : word);
+        StringList& list = session_.doc.KeywordList;
+        auto blind = [](const std::string& a, const std::string& b) {
+            return QString::compare(FromWin1252(a), FromWin1252(b), Qt::CaseInsensitive) < 0;
+        };
+        list.insert(std::upper_bound(list.begin(), list.end(), entry, blind), entry);
+        main_.RefillEditorBox();
+    }
+    if (!selected) SetCaret(*e, start);
+}
+
+void EditorCommands::SelectionToNotesClick() {
+    Editor* e = ActiveEditor();
+    if (!e) return;
+    if (const std::optional<std::string> taken = TakeSelection(*e))
+        AddNoteToCategory(session_, "Notes", text::Utf8ToWin1252(*taken));
+}
+
+void EditorCommands::SelectionToTextFileClick() {
+    Editor* e = ActiveEditor();
+    if (!e) return;
+    if (const std::optional<std::string> taken = TakeSelection(*e))
+        SaveTextAs(session_, text::Utf8ToWin1252(*taken));
 }
 
 void EditorCommands::CopytoEditorScratchpad1Click() {
@@ -490,10 +544,7 @@ void EditorCommands::CopytoEditorScratchpad1Click() {
 void EditorCommands::DumpDebugMessagesClick() {
     StringList& list = session_.doc.DebugMessages;
     list.push_back("MakePlain call count: " + std::to_string(MakePlainCallCount()));
-    if (hooks.showDebugMessages)
-        hooks.showDebugMessages(list);
-    else
-        ShowDebugWindow(main_.window(), list);
+    dialogs_.ShowDebugMessages(list);
 }
 
 void EditorCommands::ClearDebugMessages1Click() {
@@ -598,7 +649,7 @@ void EditorCommands::GoToLineTenth(Editor& e, int digit) {
 }
 
 void EditorCommands::InsertTimeStamp(Editor& e) {
-    const QString stamp = TimeStamp(hooks.now ? hooks.now() : QDateTime::currentDateTime());
+    const QString stamp = TimeStamp(clock());
     const int excess = e.TextLength() - e.SelLength() + int(stamp.size()) - Editor::kMaxLength;
     if (excess > 0) {
         session_.ui.Message("Inserted text would be too large by " + std::to_string(excess) +
@@ -634,17 +685,7 @@ void EditorCommands::ChooseAndInsert(Editor& e, bool keywords) {
         return;
     }
     const std::string title = std::string("Insert ") + (keywords ? "Keywords" : "Boilerplate Text");
-    std::optional<std::vector<std::string>> chosen;
-    if (hooks.chooseEntries) {
-        chosen = hooks.chooseEntries(title, list);
-    } else {
-        std::vector<std::string> items;
-        for (const std::string& s : list)
-            items.push_back(text::Win1252ToUtf8(s));
-        const int index = session_.ui.Choose(title, items);
-        if (index >= 0 && std::size_t(index) < list.size())
-            chosen = std::vector<std::string>{list[std::size_t(index)]};
-    }
+    const std::optional<std::vector<std::string>> chosen = dialogs_.ChooseEntries(title, list);
     if (!chosen) return;
     std::string joined;
     for (std::size_t i = 0; i < chosen->size(); ++i)
@@ -662,7 +703,7 @@ void EditorCommands::MoveToNeighbour(int dc, int dr) {
         main_.SaveCaretPosition();
     v.CurrentCol = c;
     v.CurrentRow = r;
-    if (hooks.setCurrentCell) hooks.setCurrentCell({c, r});
+    host_.SetCurrentCell({c, r});
     if (dc != 0) main_.setColumnChanged(true);
     main_.SelectNote(true);
 }
@@ -676,18 +717,19 @@ void EditorCommands::Escape(Editor& e) {
     debug.push_back("E[5]");
     main_.viewport()->update();
     debug.push_back("E[6]");
-    if (hooks.gridShowing && !hooks.gridShowing() && hooks.gridOnly) hooks.gridOnly();
+    if (!host_.GridShowing()) host_.GridOnly();
     debug.push_back("E[7]");
-    if (hooks.focusGridAt) hooks.focusGridAt(session_.view.EditorCell);
+    host_.FocusGridAt(session_.view.EditorCell);
     debug.push_back("E[8]");
 }
 
 void EditorCommands::FindNext(Editor& e) {
-    const std::string wanted = hooks.findText ? hooks.findText() : std::string();
+    const EditorCommandsHost::FindTerm term = host_.FindText();
+    const std::string& wanted = term.text;
     // Line breaks in the find text meet the paragraph separators of the text.
     QString pattern = FromWin1252(wanted);
     pattern.replace("\r\n", QString(QChar::ParagraphSeparator));
-    const bool matchCase = hooks.findMatchCase && hooks.findMatchCase();
+    const bool matchCase = term.matchCase;
     const QString text = e.document()->toRawText();
     const qsizetype at = pattern.isEmpty()
                              ? -1
@@ -701,6 +743,264 @@ void EditorCommands::FindNext(Editor& e) {
     e.ensureCursorVisible();
 }
 
+// ---------------------------------------------------------------------------------------
+// The key table
+
+namespace {
+
+// When a row of the key table applies, besides its keys.
+enum class KeyCondition {
+    Always,
+    NoSelection, // the editor has no selection
+    FullScreen,  // the full-screen writing mode is on
+    CoEditor,    // the key went to the co-editor's control
+    MainEditor,  // the key went to the main editor
+};
+
+} // namespace
+
+struct EditorCommands::KeyRow {
+    // Exactly these of Ctrl, Shift, Alt and Meta are down.
+    Qt::KeyboardModifiers modifiers;
+    // The key, and for shifted rows the characters Shift gives for it on other layouts;
+    // unused places are 0.
+    std::array<int, 9> keys;
+    KeyCondition condition;
+    void (*action)(EditorCommands& commands, Editor& e, int key);
+    // The control does not see the key.
+    bool consumed;
+};
+
+const std::vector<EditorCommands::KeyRow>& EditorCommands::KeyTable() {
+    using C = KeyCondition;
+    using Self = EditorCommands;
+    constexpr Qt::KeyboardModifiers none = Qt::NoModifier, ctrl = Qt::ControlModifier,
+                                    shift = Qt::ShiftModifier, alt = Qt::AltModifier,
+                                    ctrlShift = ctrl | shift, ctrlAlt = ctrl | alt,
+                                    ctrlShiftAlt = ctrl | shift | alt;
+    static const std::vector<KeyRow> table = {
+        {none,
+         {Qt::Key_Escape},
+         C::FullScreen,
+         [](Self& s, Editor&, int) {
+             s.host_.LeaveFullScreen();
+             s.host_.GridOnly();
+         },
+         false},
+        {none,
+         {Qt::Key_Escape},
+         C::CoEditor,
+         [](Self& s, Editor&, int) { s.host_.CoEditorSave(); },
+         true},
+        {none, {Qt::Key_Escape}, C::Always, [](Self& s, Editor& e, int) { s.Escape(e); }, true},
+        {none, {Qt::Key_F3}, C::Always, [](Self& s, Editor& e, int) { s.FindNext(e); }, true},
+        {none,
+         {Qt::Key_F5},
+         C::Always,
+         [](Self& s, Editor& e, int) { s.InsertTimeStamp(e); },
+         true},
+        // The Enter goes on as the control would take it: a new paragraph.
+        {ctrl,
+         {Qt::Key_Return, Qt::Key_Enter},
+         C::Always,
+         [](Self& s, Editor& e, int) {
+             s.ParagraphEnd(e, true);
+             e.textCursor().insertBlock();
+             e.ensureCursorVisible();
+         },
+         true},
+        {ctrl,
+         {Qt::Key_1, Qt::Key_2, Qt::Key_3, Qt::Key_4, Qt::Key_5, Qt::Key_6, Qt::Key_7, Qt::Key_8,
+          Qt::Key_9},
+         C::NoSelection,
+         [](Self& s, Editor& e, int key) { s.GoToLineTenth(e, key - Qt::Key_0); },
+         true},
+        {ctrl, {Qt::Key_T}, C::NoSelection, [](Self& s, Editor& e, int) { s.Transpose(e); }, true},
+        {ctrl,
+         {Qt::Key_Minus},
+         C::Always,
+         [](Self& s, Editor& e, int) { s.Insert(e, " -- "); },
+         true},
+        {ctrl,
+         {Qt::Key_Period},
+         C::Always,
+         [](Self& s, Editor& e, int) { s.Insert(e, "..."); },
+         true},
+        {ctrl,
+         {Qt::Key_BracketLeft},
+         C::Always,
+         [](Self& s, Editor& e, int) { s.BracketPair(e, "[", "]"); },
+         true},
+        {ctrl,
+         {Qt::Key_Apostrophe},
+         C::Always,
+         [](Self& s, Editor& e, int) { s.BracketPair(e, "'", "'"); },
+         true},
+        {ctrl,
+         {Qt::Key_Backslash},
+         C::Always,
+         [](Self& s, Editor& e, int) { s.SelectWordAround(e); },
+         true},
+        {shift,
+         {Qt::Key_F10},
+         C::Always,
+         [](Self& s, Editor& e, int) { s.ContextMenu(e, e.mapToGlobal(QPoint(0, 0))); },
+         true},
+        {ctrlShift,
+         {Qt::Key_3, Qt::Key_NumberSign},
+         C::NoSelection,
+         [](Self& s, Editor& e, int) { s.InsertSection(e); },
+         true},
+        {ctrlShift,
+         {Qt::Key_9, Qt::Key_ParenLeft},
+         C::Always,
+         [](Self& s, Editor& e, int) { s.BracketPair(e, "(", ")"); },
+         true},
+        {ctrlShift,
+         {Qt::Key_Comma, Qt::Key_Less},
+         C::Always,
+         [](Self& s, Editor& e, int) { s.BracketPair(e, "<", ">"); },
+         true},
+        {ctrlShift,
+         {Qt::Key_BracketLeft, Qt::Key_BraceLeft},
+         C::Always,
+         [](Self& s, Editor& e, int) { s.BracketPair(e, "{", "}"); },
+         true},
+        {ctrlShift,
+         {Qt::Key_Apostrophe, Qt::Key_QuoteDbl},
+         C::Always,
+         [](Self& s, Editor& e, int) { s.BracketPair(e, "\"", "\""); },
+         true},
+        {ctrlShift,
+         {Qt::Key_Minus, Qt::Key_Underscore},
+         C::Always,
+         [](Self& s, Editor& e, int) {
+             s.Insert(e, QString(" ") + QChar(kEmDash) + QChar(kEmDash) + " ");
+         },
+         true},
+        {ctrlShift,
+         {Qt::Key_B},
+         C::Always,
+         [](Self& s, Editor& e, int) { s.ChooseAndInsert(e, false); },
+         true},
+        {ctrlShift,
+         {Qt::Key_K},
+         C::Always,
+         [](Self& s, Editor& e, int) { s.ChooseAndInsert(e, true); },
+         true},
+        {alt,
+         {Qt::Key_End},
+         C::Always,
+         [](Self& s, Editor& e, int) { s.ParagraphEnd(e, true); },
+         true},
+        {alt,
+         {Qt::Key_Home},
+         C::Always,
+         [](Self& s, Editor& e, int) { s.ParagraphEnd(e, false); },
+         true},
+        {ctrlAlt,
+         {Qt::Key_Space},
+         C::MainEditor,
+         [](Self& s, Editor&, int) { s.host_.ToggleSelectionOutbox(); },
+         true},
+        {ctrlAlt,
+         {Qt::Key_Left},
+         C::MainEditor,
+         [](Self& s, Editor&, int) { s.MoveToNeighbour(-1, 0); },
+         true},
+        {ctrlAlt,
+         {Qt::Key_Right},
+         C::MainEditor,
+         [](Self& s, Editor&, int) { s.MoveToNeighbour(1, 0); },
+         true},
+        {ctrlAlt,
+         {Qt::Key_Up},
+         C::MainEditor,
+         [](Self& s, Editor&, int) { s.MoveToNeighbour(0, -1); },
+         true},
+        {ctrlAlt,
+         {Qt::Key_Down},
+         C::MainEditor,
+         [](Self& s, Editor&, int) { s.MoveToNeighbour(0, 1); },
+         true},
+        {ctrlAlt,
+         {Qt::Key_B},
+         C::Always,
+         [](Self& s, Editor& e, int) {
+             const std::string trimmed = ToWin1252(FromWin1252(e.SelectedPlainText()).trimmed());
+             if (!trimmed.empty()) s.session_.doc.BoilerplateList.push_back(trimmed);
+         },
+         false},
+        {ctrlAlt,
+         {Qt::Key_C},
+         C::Always,
+         [](Self& s, Editor& e, int) { s.Insert(e, QString(QChar(kCopyright))); },
+         false},
+        {ctrlAlt,
+         {Qt::Key_K},
+         C::Always,
+         [](Self& s, Editor&, int) {
+             s.setCopyMode(true);
+             s.ToKeywordsClick();
+         },
+         false},
+        {ctrlAlt,
+         {Qt::Key_T},
+         C::Always,
+         [](Self& s, Editor& e, int) { s.Insert(e, QString(QChar(kTrademark))); },
+         false},
+        {ctrlAlt,
+         {Qt::Key_Apostrophe},
+         C::Always,
+         [](Self& s, Editor& e, int) {
+             s.BracketPair(e, QString(QChar(kLeftSingle)), QString(QChar(kRightSingle)));
+         },
+         false},
+        {ctrlShiftAlt,
+         {Qt::Key_Apostrophe, Qt::Key_QuoteDbl},
+         C::Always,
+         [](Self& s, Editor& e, int) {
+             s.BracketPair(e, QString(QChar(kLeftDouble)), QString(QChar(kRightDouble)));
+         },
+         true},
+        // The shortcuts of the editor's menus, for when no menu has taken them first.
+        {ctrl,
+         {Qt::Key_B},
+         C::Always,
+         [](Self& s, Editor&, int) { s.ToggleStyle(Style::Bold); },
+         true},
+        {ctrl,
+         {Qt::Key_I},
+         C::Always,
+         [](Self& s, Editor&, int) { s.ToggleStyle(Style::Italic); },
+         true},
+        {ctrl,
+         {Qt::Key_U},
+         C::Always,
+         [](Self& s, Editor&, int) { s.ToggleStyle(Style::Underline); },
+         true},
+        {ctrl,
+         {Qt::Key_O},
+         C::Always,
+         [](Self& s, Editor&, int) { s.ToggleStyle(Style::StrikeOut); },
+         true},
+        {ctrl, {Qt::Key_G}, C::Always, [](Self& s, Editor&, int) { s.EditorializeClick(); }, true},
+        {ctrl, {Qt::Key_W}, C::Always, [](Self& s, Editor&, int) { s.StripReturnsClick(); }, true},
+        {ctrl, {Qt::Key_Y}, C::Always, [](Self& s, Editor&, int) { s.DelEOLClick(); }, true},
+        // The item sits under "Copy selection": its shortcut copies too, whatever submenu
+        // was opened last.
+        {ctrl,
+         {Qt::Key_K},
+         C::Always,
+         [](Self& s, Editor&, int) {
+             s.setCopyMode(true);
+             s.ToKeywordsClick();
+         },
+         true},
+    };
+    return table;
+}
+
 bool EditorCommands::EditorKeyDown(Editor& e, QKeyEvent* event) {
     struct Target {
         Editor*& slot;
@@ -708,214 +1008,44 @@ bool EditorCommands::EditorKeyDown(Editor& e, QKeyEvent* event) {
         ~Target() { slot = before; }
     } target{keyTarget_, keyTarget_};
     keyTarget_ = &e;
-    using Qt::AltModifier;
-    using Qt::ControlModifier;
-    using Qt::NoModifier;
-    using Qt::ShiftModifier;
-    const Qt::KeyboardModifiers ctrlShift = ControlModifier | ShiftModifier;
-    const Qt::KeyboardModifiers ctrlAlt = ControlModifier | AltModifier;
-    const bool main = &e == &main_;
-    const bool selection = e.SelLength() > 0;
-
-    if (Is(event, NoModifier, {Qt::Key_Escape})) {
-        if (hooks.fullScreenOn && hooks.fullScreenOn()) {
-            if (hooks.leaveFullScreen) hooks.leaveFullScreen();
-            if (hooks.gridOnly) hooks.gridOnly();
-            return false;
+    const int key = event->key();
+    for (const KeyRow& row : KeyTable()) {
+        if ((event->modifiers() & kMatched) != row.modifiers || key == 0 ||
+            std::find(row.keys.begin(), row.keys.end(), key) == row.keys.end())
+            continue;
+        bool holds = true;
+        switch (row.condition) {
+        case KeyCondition::Always:
+            break;
+        case KeyCondition::NoSelection:
+            holds = e.SelLength() == 0;
+            break;
+        case KeyCondition::FullScreen:
+            holds = host_.FullScreenOn();
+            break;
+        case KeyCondition::CoEditor:
+            holds = IsCoEditor(e);
+            break;
+        case KeyCondition::MainEditor:
+            holds = &e == &main_;
+            break;
         }
-        if (IsCoEditor(e)) {
-            if (hooks.coEditorSave) hooks.coEditorSave();
+        if (!holds) continue;
+        row.action(*this, e, key);
+        return row.consumed;
+    }
+    // The clipboard keys, by the desktop's own key bindings.
+    static const std::pair<QKeySequence::StandardKey, void (EditorCommands::*)()> standard[] = {
+        {QKeySequence::Cut, &EditorCommands::EditorCutClick},
+        {QKeySequence::Copy, &EditorCommands::EditorCopyClick},
+        {QKeySequence::Paste, &EditorCommands::EditorPasteClick},
+        {QKeySequence::SelectAll, &EditorCommands::EditorSelectAllClick},
+    };
+    for (const auto& [sequence, click] : standard)
+        if (event->matches(sequence)) {
+            (this->*click)();
             return true;
         }
-        Escape(e);
-        return true;
-    }
-    if (Is(event, NoModifier, {Qt::Key_F3})) {
-        FindNext(e);
-        return true;
-    }
-    if (Is(event, NoModifier, {Qt::Key_F5})) {
-        InsertTimeStamp(e);
-        return true;
-    }
-    if (Is(event, ControlModifier, {Qt::Key_Return, Qt::Key_Enter})) {
-        ParagraphEnd(e, true);
-        e.textCursor().insertBlock(); // the Enter then goes on as usual
-        e.ensureCursorVisible();
-        return true;
-    }
-    if (!selection && Is(event, ControlModifier,
-                         {Qt::Key_1, Qt::Key_2, Qt::Key_3, Qt::Key_4, Qt::Key_5, Qt::Key_6,
-                          Qt::Key_7, Qt::Key_8, Qt::Key_9})) {
-        GoToLineTenth(e, event->key() - Qt::Key_0);
-        return true;
-    }
-    if (!selection && Is(event, ControlModifier, {Qt::Key_T})) {
-        Transpose(e);
-        return true;
-    }
-    if (Is(event, ControlModifier, {Qt::Key_Minus})) {
-        Insert(e, " -- ");
-        return true;
-    }
-    if (Is(event, ControlModifier, {Qt::Key_Period})) {
-        Insert(e, "...");
-        return true;
-    }
-    if (Is(event, ControlModifier, {Qt::Key_BracketLeft})) {
-        BracketPair(e, "[", "]");
-        return true;
-    }
-    if (Is(event, ControlModifier, {Qt::Key_Apostrophe})) {
-        BracketPair(e, "'", "'");
-        return true;
-    }
-    if (Is(event, ControlModifier, {Qt::Key_Backslash})) {
-        SelectWordAround(e);
-        return true;
-    }
-    if (Is(event, ShiftModifier, {Qt::Key_F10})) {
-        if (hooks.popupMenu) hooks.popupMenu(e, e.mapToGlobal(QPoint(0, 0)));
-        return true;
-    }
-    if (!selection && Is(event, ctrlShift, {Qt::Key_3, Qt::Key_NumberSign})) {
-        InsertSection(e);
-        return true;
-    }
-    if (Is(event, ctrlShift, {Qt::Key_9, Qt::Key_ParenLeft})) {
-        BracketPair(e, "(", ")");
-        return true;
-    }
-    if (Is(event, ctrlShift, {Qt::Key_Comma, Qt::Key_Less})) {
-        BracketPair(e, "<", ">");
-        return true;
-    }
-    if (Is(event, ctrlShift, {Qt::Key_BracketLeft, Qt::Key_BraceLeft})) {
-        BracketPair(e, "{", "}");
-        return true;
-    }
-    if (Is(event, ctrlShift, {Qt::Key_Apostrophe, Qt::Key_QuoteDbl})) {
-        BracketPair(e, "\"", "\"");
-        return true;
-    }
-    if (Is(event, ctrlShift, {Qt::Key_Minus, Qt::Key_Underscore})) {
-        Insert(e, QString(" ") + QChar(kEmDash) + QChar(kEmDash) + " ");
-        return true;
-    }
-    if (Is(event, ctrlShift, {Qt::Key_B})) {
-        ChooseAndInsert(e, false);
-        return true;
-    }
-    if (Is(event, ctrlShift, {Qt::Key_K})) {
-        ChooseAndInsert(e, true);
-        return true;
-    }
-    if (Is(event, AltModifier, {Qt::Key_End})) {
-        ParagraphEnd(e, true);
-        return true;
-    }
-    if (Is(event, AltModifier, {Qt::Key_Home})) {
-        ParagraphEnd(e, false);
-        return true;
-    }
-    if (main && Is(event, ctrlAlt, {Qt::Key_Space})) {
-        if (hooks.toggleSelectionOutbox) hooks.toggleSelectionOutbox();
-        return true;
-    }
-    if (main && Is(event, ctrlAlt, {Qt::Key_Left, Qt::Key_Right, Qt::Key_Up, Qt::Key_Down})) {
-        switch (event->key()) {
-        case Qt::Key_Left:
-            MoveToNeighbour(-1, 0);
-            break;
-        case Qt::Key_Right:
-            MoveToNeighbour(1, 0);
-            break;
-        case Qt::Key_Up:
-            MoveToNeighbour(0, -1);
-            break;
-        default:
-            MoveToNeighbour(0, 1);
-            break;
-        }
-        return true;
-    }
-    if (Is(event, ctrlAlt, {Qt::Key_B})) {
-        const std::string trimmed = ToWin1252(FromWin1252(e.SelectedPlainText()).trimmed());
-        if (!trimmed.empty()) {
-            if (hooks.addBoilerplate)
-                hooks.addBoilerplate(trimmed);
-            else
-                session_.doc.BoilerplateList.push_back(trimmed);
-        }
-        return false;
-    }
-    if (Is(event, ctrlAlt, {Qt::Key_C})) {
-        Insert(e, QString(QChar(kCopyright)));
-        return false;
-    }
-    if (Is(event, ctrlAlt, {Qt::Key_K})) {
-        if (hooks.setCopyMode) hooks.setCopyMode(true);
-        if (hooks.addToKeywords) hooks.addToKeywords(e);
-        return false;
-    }
-    if (Is(event, ctrlAlt, {Qt::Key_T})) {
-        Insert(e, QString(QChar(kTrademark)));
-        return false;
-    }
-    if (Is(event, ctrlAlt, {Qt::Key_Apostrophe})) {
-        BracketPair(e, QString(QChar(kLeftSingle)), QString(QChar(kRightSingle)));
-        return false;
-    }
-    if (Is(event, ctrlShift | AltModifier, {Qt::Key_Apostrophe, Qt::Key_QuoteDbl})) {
-        BracketPair(e, QString(QChar(kLeftDouble)), QString(QChar(kRightDouble)));
-        return true;
-    }
-
-    // The shortcuts of the editor's menus, for when no menu has taken them first.
-    if (Is(event, ControlModifier, {Qt::Key_B})) {
-        ToggleStyle(Style::Bold);
-        return true;
-    }
-    if (Is(event, ControlModifier, {Qt::Key_I})) {
-        ToggleStyle(Style::Italic);
-        return true;
-    }
-    if (Is(event, ControlModifier, {Qt::Key_U})) {
-        ToggleStyle(Style::Underline);
-        return true;
-    }
-    if (Is(event, ControlModifier, {Qt::Key_O})) {
-        ToggleStyle(Style::StrikeOut);
-        return true;
-    }
-    if (Is(event, ControlModifier, {Qt::Key_G})) {
-        EditorializeClick();
-        return true;
-    }
-    if (Is(event, ControlModifier, {Qt::Key_W})) {
-        StripReturnsClick();
-        return true;
-    }
-    if (Is(event, ControlModifier, {Qt::Key_Y})) {
-        DelEOLClick();
-        return true;
-    }
-    if (event->matches(QKeySequence::Cut)) {
-        EditorCutClick();
-        return true;
-    }
-    if (event->matches(QKeySequence::Copy)) {
-        EditorCopyClick();
-        return true;
-    }
-    if (event->matches(QKeySequence::Paste)) {
-        EditorPasteClick();
-        return true;
-    }
-    if (event->matches(QKeySequence::SelectAll)) {
-        EditorSelectAllClick();
-        return true;
-    }
     return false;
 }
 

@@ -5,6 +5,8 @@
 // the same buttons and keys serve the main editor, the editor scratchpad and the
 // co-editor.
 //
+// The key table is data (KeyTable in commands.cpp): modifiers, keys, condition, action and
+// whether the key is consumed; the first row that matches runs.
 // Keys are matched by the key the layout produces (Qt::Key), not by where the key sits
 // on a US keyboard; a shifted combination also matches the character Shift gives on
 // the user's layout (Ctrl+Shift+9 is Ctrl+"(" on a US keyboard).
@@ -13,10 +15,12 @@
 #include "core/storage/commands.h"
 #include "editor/noteeditor.h"
 
+#include <QColor>
 #include <QDateTime>
 #include <QObject>
 
-#include <functional>
+#include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -36,75 +40,93 @@ struct EditMenuState {
     bool copy = false;
 };
 
-// Where the commands reach the rest of the program. Each may be empty: the command then
-// does only its own part.
-struct CommandHooks {
+// What the editor commands ask of the window around the editors (the main window
+// implements it): where the focus is, the views, the grid's current cell and the other
+// windows.
+class EditorCommandsHost {
+public:
+    virtual ~EditorCommandsHost() = default;
     // The note grid has the keyboard focus.
-    std::function<bool()> gridHasFocus;
+    virtual bool GridHasFocus() = 0;
     // The full-screen writing mode is on; leave it.
-    std::function<bool()> fullScreenOn;
-    std::function<void()> leaveFullScreen;
+    virtual bool FullScreenOn() = 0;
+    virtual void LeaveFullScreen() = 0;
     // The grid is showing; switch to the "&Grid only" view.
-    std::function<bool()> gridShowing;
-    std::function<void()> gridOnly;
+    virtual bool GridShowing() = 0;
+    virtual void GridOnly() = 0;
     // Focus the grid and select a cell in it (also making it the grid's current cell).
-    std::function<void(Cell)> focusGridAt;
+    virtual void FocusGridAt(Cell cell) = 0;
     // Make a cell the grid's current cell without moving the focus.
-    std::function<void(Cell)> setCurrentCell;
-    // The co-editor's "< Save".
-    std::function<void()> coEditorSave;
-    // The find window's text, converted (line-break substitute), and its MatchCase.
-    std::function<std::string()> findText;
-    std::function<bool()> findMatchCase;
+    virtual void SetCurrentCell(Cell cell) = 0;
     // "&Selection <-> Outbox" for the grid selection.
-    std::function<void()> toggleSelectionOutbox;
-    // The context menu EditorPop at a point of an editor (global coordinates).
-    std::function<void(Editor&, QPoint)> popupMenu;
-    // The insert chooser: the chosen entries, nothing when cancelled.
-    std::function<std::optional<std::vector<std::string>>(const std::string& title,
-                                                          const std::vector<std::string>& items)>
-        chooseEntries;
-    // Adds a text to the boilerplate list; adds the selection to the keywords.
-    std::function<void(const std::string&)> addBoilerplate;
-    std::function<void(Editor&)> addToKeywords;
-    // The copy mode of the "Cut selection"/"Copy selection" submenus.
-    std::function<void(bool copy)> setCopyMode;
-    // The colour dialog (initial colour, 16 custom colours 0x00BBGGRR); nothing: cancelled.
-    std::function<std::optional<QColor>(const QColor& initial, const std::vector<std::uint32_t>&)>
-        chooseColor;
-    // The font dialog preset to a face and a size in points; nothing: cancelled.
-    std::function<std::optional<std::pair<std::string, double>>(const std::string& face,
-                                                                double points)>
-        chooseFont;
+    virtual void ToggleSelectionOutbox() = 0;
+    // The co-editor's "< Save".
+    virtual void CoEditorSave() = 0;
+    // The find window's text, converted (line-break substitute), and its MatchCase.
+    struct FindTerm {
+        std::string text; // Windows-1252
+        bool matchCase = false;
+    };
+    virtual FindTerm FindText() = 0;
     // The "Editorial Colors" palette, modal, for an editor.
-    std::function<void(Editor&)> showEditorialColors;
-    // The text window of ShowTextListWindow ("Raw RTF Code").
-    std::function<std::optional<std::string>(const std::string& caption, const std::string& text,
-                                             bool editable)>
-        textListDialog;
-    // The modal "Debug Messages" window showing lines of text.
-    std::function<void(const StringList& lines)> showDebugMessages;
-    // The clock for the F5 time stamp.
-    std::function<QDateTime()> now;
+    virtual void ShowEditorialColors(Editor& e) = 0;
 };
 
-class EditorCommands : public QObject {
+// The dialogs the editor commands show (the main window implements them; tests script
+// them).
+class EditorDialogs {
+public:
+    virtual ~EditorDialogs() = default;
+    // The insert chooser: the chosen entries (Windows-1252), nothing when cancelled.
+    virtual std::optional<std::vector<std::string>>
+    ChooseEntries(const std::string& title, const std::vector<std::string>& items) = 0;
+    // The colour dialog (initial colour, 16 custom colours 0x00BBGGRR); nothing: cancelled.
+    virtual std::optional<QColor> ChooseColor(const QColor& initial,
+                                              const std::vector<std::uint32_t>& custom) = 0;
+    // The font dialog preset to a face and a size in points; nothing: cancelled.
+    virtual std::optional<std::pair<std::string, double>> ChooseFont(const std::string& face,
+                                                                     double points) = 0;
+    // The modal text window of ShowTextListWindow: the edited text, nothing when cancelled
+    // or not editable.
+    virtual std::optional<std::string> TextList(const std::string& caption, const std::string& text,
+                                                bool editable) = 0;
+    // The modal "Debug Messages" window showing lines of text.
+    virtual void ShowDebugMessages(const StringList& lines) = 0;
+};
+
+// The modal "Debug Messages" window: a plain-text view of the lines; edits are dropped.
+void ShowDebugWindow(QWidget* parent, const StringList& lines);
+
+class EditorActions;
+
+class EditorCommands : public QObject, public EditorInput {
     Q_OBJECT
 public:
-    // Installs the key table on `main`, its scratchpad and co-editor (when set).
-    explicit EditorCommands(NoteEditor& main, QObject* parent = nullptr);
+    // Installs the key table and the context menu EditorPop on `main`, its scratchpad and
+    // co-editor (when set). `host` and `dialogs` outlive the commands.
+    EditorCommands(NoteEditor& main, EditorCommandsHost& host, EditorDialogs& dialogs,
+                   QObject* parent = nullptr);
+    ~EditorCommands() override;
 
-    CommandHooks hooks;
-    // Puts the key table on another control (a scratchpad or co-editor set later).
+    // Puts the key table and EditorPop on another control (a scratchpad or co-editor set
+    // later).
     void InstallKeys(Editor& e);
+    // The actions of the editor commands, each created once, and the menus made of them.
+    EditorActions& actions() { return *actions_; }
+
+    // The clock of the F5 time stamp.
+    QDateTime (*clock)() = &QDateTime::currentDateTime;
 
     // The editor commands act on: the co-editor's control while its window is active,
     // the main editor while it or the grid has the focus, the scratchpad while it has
     // the focus; otherwise none.
     Editor* ActiveEditor();
 
-    // The key table; true when the key was consumed.
-    bool EditorKeyDown(Editor& e, QKeyEvent* event);
+    // EditorInput: the key table (true when the key was consumed), pastes and drops by
+    // the paste rule, and EditorPop at a point of an editor.
+    bool EditorKeyDown(Editor& e, QKeyEvent* event) override;
+    void PasteData(Editor& e, const QMimeData* data) override;
+    void ContextMenu(Editor& e, QPoint globalPos) override;
 
     // Formatting.
     void ToggleStyle(Style style);
@@ -128,8 +150,6 @@ public:
     void EditorPasteClick();
     void EditorSelectAllClick();
     EditMenuState EditMClick();
-    // Pastes or drops clipboard-like data into an editor by the paste rule.
-    void PasteData(Editor& e, const QMimeData* data);
 
     // Text.
     void PlaintextifyClick();
@@ -143,11 +163,28 @@ public:
     void DumpDebugMessagesClick();
     void ClearDebugMessages1Click();
     void UndoAllChangesClick() { main_.UndoAllChanges(ActiveEditor()); }
+    // The copy mode of the "Cut selection"/"Copy selection" submenus: true after opening
+    // "Copy selection" or after Ctrl+Alt+K, false after opening "Cut selection".
+    bool copyMode() const { return copyMode_; }
+    void setCopyMode(bool copy) { copyMode_ = copy; }
+    // "to .boilerplate" and "to .keywords": the selection (for the keywords, the word at
+    // the caret when nothing is selected) copied or cut by the copy mode, then added to
+    // the list.
+    void ToBoilerplateClick();
+    void ToKeywordsClick();
+    // "to Notes" and "to a textfile": the selection, copied or cut by the copy mode, as the
+    // first note of the category "Notes", or saved as a text file.
+    void SelectionToNotesClick();
+    void SelectionToTextFileClick();
 
     // The time stamp F5 inserts: "hh:nn:ss AM, dd Mmm yyyy".
     static QString TimeStamp(const QDateTime& when);
 
 private:
+    struct KeyRow;
+    static const std::vector<KeyRow>& KeyTable();
+    // Copies or cuts the active editor's selection by the copy mode; its plain text.
+    std::optional<std::string> TakeSelection(Editor& e);
     // Pastes a text (UTF-8) or RTF over the selection by the paste rule.
     void Paste(Editor& e, const QString& text, bool hasRtf, const std::string& rtf);
     void CutOrCopy(bool cut);
@@ -167,6 +204,10 @@ private:
 
     NoteEditor& main_;
     Session& session_;
+    EditorCommandsHost& host_;
+    EditorDialogs& dialogs_;
+    std::unique_ptr<EditorActions> actions_;
+    bool copyMode_ = false;
     // While a key is handled, the editor it went to.
     Editor* keyTarget_ = nullptr;
 };

@@ -7,6 +7,7 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMimeData>
@@ -366,7 +367,7 @@ bool Editor::ReplaceSelectionWithText(const QString& text) {
 }
 
 void Editor::keyPressEvent(QKeyEvent* event) {
-    if (keyHandler && keyHandler(event)) {
+    if (input_ && input_->EditorKeyDown(*this, event)) {
         event->accept();
         return;
     }
@@ -408,6 +409,12 @@ void Editor::mouseDoubleClickEvent(QMouseEvent* event) {
     QTextEdit::mouseDoubleClickEvent(event);
 }
 
+void Editor::contextMenuEvent(QContextMenuEvent* event) {
+    // Never the toolkit's generic text menu: the editor commands' own, or none.
+    if (input_) input_->ContextMenu(*this, event->globalPos());
+    event->accept();
+}
+
 QMimeData* Editor::MimeDataOfSelection(bool plainOnly) const {
     auto* data = new QMimeData;
     const rtf::RichText content = Content();
@@ -435,8 +442,8 @@ bool Editor::canInsertFromMimeData(const QMimeData* source) const {
 }
 
 void Editor::insertFromMimeData(const QMimeData* source) {
-    if (pasteHandler) {
-        pasteHandler(source);
+    if (input_) {
+        input_->PasteData(*this, source);
         return;
     }
     if (!InsertMimeData(source)) QApplication::beep();

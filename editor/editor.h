@@ -7,13 +7,30 @@
 
 #include <QTextEdit>
 
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 
+class QKeyEvent;
+class QMimeData;
+
 namespace tessary {
+
+class Editor;
+
+// What handles an editor's keys, pastes and context menu in place of the plain control:
+// the editor commands, for every editor that takes the editor keys.
+class EditorInput {
+public:
+    virtual ~EditorInput() = default;
+    // The key table; true when the key was consumed (the control does not see it).
+    virtual bool EditorKeyDown(Editor& e, QKeyEvent* event) = 0;
+    // Pastes and drops of clipboard-like data.
+    virtual void PasteData(Editor& e, const QMimeData* data) = 0;
+    // The context menu at a point of the screen.
+    virtual void ContextMenu(Editor& e, QPoint globalPos) = 0;
+};
 
 class Editor : public QTextEdit {
     Q_OBJECT
@@ -94,10 +111,11 @@ public:
     // Where shown line `line` (from 0) starts; the end of the text past the last line.
     int LineStartPosition(int line) const;
 
-    // Keys go here first; a handler that returns true consumes the key.
-    std::function<bool(QKeyEvent*)> keyHandler;
-    // Pastes and drops; by default the text or RTF is inserted within kMaxLength.
-    std::function<void(const QMimeData*)> pasteHandler;
+    // Keys, pastes and the context menu go to `input` (not owned) when it is set. A
+    // control without one is a plain editor: it has no context menu, and pastes and drops
+    // insert the text or RTF within kMaxLength.
+    void setInput(EditorInput* input) { input_ = input; }
+    EditorInput* input() const { return input_; }
 
     // Inserts clipboard data as our RTF (preferred) or as plain text, over the
     // selection; false when it would pass kMaxLength.
@@ -117,6 +135,7 @@ protected:
     void focusInEvent(QFocusEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
     QMimeData* createMimeDataFromSelection() const override;
     bool canInsertFromMimeData(const QMimeData* source) const override;
     void insertFromMimeData(const QMimeData* source) override;
@@ -131,6 +150,7 @@ private:
     // Whether typing `chars` more over the selection stays within kMaxLength.
     bool Fits(qsizetype chars) const;
 
+    EditorInput* input_ = nullptr;
     int detached_ = 0;
     bool editAdded_ = false;
     bool changeWasEdit_ = false;

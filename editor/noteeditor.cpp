@@ -2,6 +2,7 @@
 
 #include "core/model/options.h"
 #include "core/text/win1252.h"
+#include "editor/fonts.h"
 #include "editor/rtfadapter.h"
 #include "qtbridge/qtconvert.h"
 
@@ -36,13 +37,14 @@ QString FitTipText(const QString& tip, const QFontMetrics& metrics, int labelWid
     return tip.left(lo);
 }
 
-NoteEditor::NoteEditor(Session& session, QWidget* parent)
-    : Editor(parent), session_(session), binding_(session) {
+NoteEditor::NoteEditor(Session& session, NoteEditorHost& host, QWidget* parent)
+    : Editor(parent), session_(session), binding_(session), host_(host) {
     setObjectName("Editor");
     session_.editor = this;
     Connect(*this);
     connect(this, &Editor::EditorEnter, this, [this] { selectionChanged_ = true; });
     connect(this, &Editor::EditorSelectionChange, this, [this] { selectionChanged_ = true; });
+    InstallFontSubstitutes();
     setFont(StandardFont());
 }
 
@@ -56,7 +58,7 @@ void NoteEditor::Connect(Editor& e) {
     connect(sender, &Editor::EditorMouseDown, this,
             [this, sender](Qt::MouseButton button, bool doubleClick) {
                 if (doubleClick) doubleClicked_ = true;
-                if (button == Qt::MiddleButton && showEditorialColors) showEditorialColors(*sender);
+                if (button == Qt::MiddleButton) host_.ShowEditorialColors(*sender);
             });
 }
 
@@ -65,9 +67,9 @@ void NoteEditor::setScratchpad(Editor* scratchpad) {
     if (scratchpad_) Connect(*scratchpad_);
 }
 
-void NoteEditor::setCoEditor(Editor* coEditor, CoEditorHooks hooks) {
+void NoteEditor::setCoEditor(Editor* coEditor, CoEditorPort& port) {
     coEditor_ = coEditor;
-    coEditorHooks_ = std::move(hooks);
+    coEditorPort_ = &port;
     if (!coEditor_) return;
     Connect(*coEditor_);
     coEditor_->setFont(StandardFont());
@@ -200,7 +202,7 @@ void NoteEditor::LoadEditor(Editor& e, Cell colourCell) {
     e.setModified(false);
     if (!main) return;
 
-    if (session_.view.EditorChooserIndex == 1 && rerunFindLines) rerunFindLines();
+    if (session_.view.EditorChooserIndex == 1) host_.RerunFindLines();
     if (columnChanged_) {
         columnChanged_ = false;
         if (binding_.view()) binding_.view()->RefillEditorBox();
@@ -269,21 +271,19 @@ void NoteEditor::EditorChangeOf(Editor& e) {
 }
 
 void NoteEditor::CoEditorChange(Editor& e) {
-    auto enable = [this](bool on) {
-        if (coEditorHooks_.enableSaveCancel) coEditorHooks_.enableSaveCancel(on);
-    };
-    enable(false);
+    CoEditorPort& port = *coEditorPort_; // set together with the co-editor's control
+    port.EnableSaveCancel(false);
     if (e.tag() == -1) return;
     if (e.tag() == 0) {
-        const CellRef selected = coEditorHooks_.selectedNote ? coEditorHooks_.selectedNote() : 0;
+        const CellRef selected = port.SelectedNote();
         if (selected != 0 && e.isModified()) {
             e.setTag(selected);
-            if (coEditorHooks_.noteBound) coEditorHooks_.noteBound();
-            enable(true);
+            port.NoteBound();
+            port.EnableSaveCancel(true);
         }
         return;
     }
-    enable(true);
+    port.EnableSaveCancel(true);
 }
 
 void NoteEditor::UndoAllChanges(Editor* e) {
@@ -306,6 +306,10 @@ void NoteEditor::UndoAllChanges(Editor* e) {
     e->setModified(false);
 }
 
+void NoteEditor::RefillEditorBox() {
+    if (binding_.view()) binding_.view()->RefillEditorBox();
+}
+
 void NoteEditor::ShowLinkedWriteProblem() {
     if (binding_.LinkedWriteProblem.empty()) return;
     const std::string problem = text::Win1252ToUtf8(binding_.LinkedWriteProblem);
@@ -314,17 +318,15 @@ void NoteEditor::ShowLinkedWriteProblem() {
 }
 
 void NoteEditor::ShowNotePreview(int c, int r) {
-    const QString title = previewHooks_.documentTitle ? previewHooks_.documentTitle() : QString();
+    const QString title = host_.DocumentTitle();
     const QByteArray titleUtf8 = title.toUtf8();
     const NotePreview p =
         MakeNotePreview(session_, c, r, std::string_view(titleUtf8), PreviewText::Utf8);
     const Settings& s = session_.settings;
-    if (s.PreviewShouldBeVisible && previewHooks_.previewWindow)
-        previewHooks_.previewWindow(FromUtf8(p.caption), FromUtf8(p.text));
-    else if (s.NotePreviewInNavBox && previewHooks_.navigatorPreview)
-        previewHooks_.navigatorPreview(FromUtf8(p.text));
-    if (previewHooks_.gridTip)
-        previewHooks_.gridTip(p.inDocument ? FromUtf8(p.tip) : " " + title, p.tipBold);
+    const bool inWindow = s.PreviewShouldBeVisible &&
+                          host_.ShowInPreviewWindow(FromUtf8(p.caption), FromUtf8(p.text));
+    if (!inWindow && s.NotePreviewInNavBox) host_.ShowInNavigatorPreview(FromUtf8(p.text));
+    host_.ShowGridTip(p.inDocument ? FromUtf8(p.tip) : " " + title, p.tipBold);
 }
 
 void NoteEditor::SaveSnapshot() {

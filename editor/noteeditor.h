@@ -4,7 +4,7 @@
 // background, and serves the editor scratchpad and the co-editor's control with the same
 // load, store and change handling.
 //
-// The main window embeds it, fills in the hooks and calls:
+// The main window embeds it, implements NoteEditorHost and calls:
 //   SelectNote(c, r)     when a cell becomes current (it loads the note);
 //   StoreIfModified()    before the current cell changes, before saving, file commands
 //                        and transfers (StoreEditor() stores unconditionally);
@@ -19,36 +19,44 @@
 #include <QFont>
 #include <QString>
 
-#include <functional>
 #include <optional>
 
 class QFontMetrics;
 
 namespace tessary {
 
-// What the co-editor window does when its control changes (its window fills these in).
-struct CoEditorHooks {
+// What the co-editor window does when its control changes (its window implements it).
+class CoEditorPort {
+public:
+    virtual ~CoEditorPort() = default;
     // Enables CoEditorSave and CoEditorCancel (button-text colour), or disables and
     // greys them.
-    std::function<void(bool enabled)> enableSaveCancel;
+    virtual void EnableSaveCancel(bool enabled) = 0;
     // The CellRef of the selected entry of NoteListBox; 0 when none is selected.
-    std::function<CellRef()> selectedNote;
+    virtual CellRef SelectedNote() = 0;
     // The control was bound to its note: the co-editor learns it, CatBox and
     // NoteListBox are disabled.
-    std::function<void()> noteBound;
+    virtual void NoteBound() = 0;
 };
 
-// Where the note preview goes (the main window and the preview window fill these in).
-struct PreviewHooks {
-    // The preview window, when PreviewShouldBeVisible is set and it exists: caption
-    // and text (both empty for a cell outside the document).
-    std::function<void(const QString& caption, const QString& text)> previewWindow;
-    // The preview area of the grid navigator ("Note Preview in Nav Box").
-    std::function<void(const QString& text)> navigatorPreview;
+// What the note editor asks of the window around it (the main window implements it).
+class NoteEditorHost {
+public:
+    virtual ~NoteEditorHost() = default;
+    // The note preview in the preview window: false, and nothing shown, when that window
+    // does not exist. Caption and text are both empty for a cell outside the document.
+    virtual bool ShowInPreviewWindow(const QString& caption, const QString& text) = 0;
+    // The note preview in the preview area of the grid navigator.
+    virtual void ShowInNavigatorPreview(const QString& text) = 0;
     // The grid tip label: its text (to be fitted with FitTipText) and boldness.
-    std::function<void(const QString& tip, bool bold)> gridTip;
+    virtual void ShowGridTip(const QString& tip, bool bold) = 0;
     // The main window's title, shown for a cell outside the document.
-    std::function<QString()> documentTitle;
+    virtual QString DocumentTitle() = 0;
+    // A new note was loaded while the editor navigator shows "Found Lines": the find
+    // window's "Find &Lines" runs again when the window exists and is visible.
+    virtual void RerunFindLines() = 0;
+    // The middle button in an editor: the "Editorial Colors" palette for that editor.
+    virtual void ShowEditorialColors(Editor& e) = 0;
 };
 
 // Shortens a grid tip from its end until it is narrower than the label less 10 pixels.
@@ -57,20 +65,18 @@ QString FitTipText(const QString& tip, const QFontMetrics& metrics, int labelWid
 class NoteEditor : public Editor, public EditorPort {
     Q_OBJECT
 public:
-    explicit NoteEditor(Session& session, QWidget* parent = nullptr);
+    NoteEditor(Session& session, NoteEditorHost& host, QWidget* parent = nullptr);
     ~NoteEditor() override;
 
     Session& session() { return session_; }
     NoteBinding& binding() { return binding_; }
-    // Repaints, grid rows, the editor navigator and the scratchpad's pad-note status.
-    PreviewHooks& previewHooks() { return previewHooks_; }
 
     // The editor scratchpad: same change handling and background as this editor.
     void setScratchpad(Editor* scratchpad);
     Editor* scratchpad() const { return scratchpad_; }
     // The co-editor's control, bound to a note through its tag; it takes the standard
-    // editor font.
-    void setCoEditor(Editor* coEditor, CoEditorHooks hooks);
+    // editor font. `port` (not owned) is its window.
+    void setCoEditor(Editor* coEditor, CoEditorPort& port);
     Editor* coEditor() const { return coEditor_; }
 
     // Binding. SelectNote makes the grid's current cell the editor's note (SelectNote(c,
@@ -105,6 +111,9 @@ public:
     // A double click happened in an editor since the last style toggle took it.
     bool takeDoubleClicked();
 
+    // The editor navigator shows the lists again (after the boilerplate or keywords
+    // changed).
+    void RefillEditorBox();
     // The caret into "[CursorPosn]" of EditorCell.
     void SaveCaretPosition();
     // "&Discard All Changes" on the active editor (none: nothing happens).
@@ -120,12 +129,6 @@ public:
     // The editor background for a note: its own background colour, or NormalBackground
     // when it has no colours of its own.
     QColor NoteBackground(Cell cell) const;
-
-    // Called by LoadEditor when the editor navigator shows "Found Lines" (the main
-    // window reruns the find window's "Find &Lines" when it is visible and exists).
-    std::function<void()> rerunFindLines;
-    // The middle button in an editor: the "Editorial Colors" palette for that editor.
-    std::function<void(Editor&)> showEditorialColors;
 
     // EditorPort.
     bool HasUnsavedEdits() override { return isModified(); }
@@ -152,8 +155,8 @@ private:
 
     Session& session_;
     NoteBinding binding_;
-    PreviewHooks previewHooks_;
-    CoEditorHooks coEditorHooks_;
+    NoteEditorHost& host_;
+    CoEditorPort* coEditorPort_ = nullptr; // set with coEditor_
     Editor* scratchpad_ = nullptr;
     Editor* coEditor_ = nullptr;
     bool columnChanged_ = false;

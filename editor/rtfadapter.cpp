@@ -253,12 +253,17 @@ void ReplaceWithRichText(QTextCursor& cursor, const rtf::RichText& fragment) {
     const QTextBlock last = document.findBlock(cursor.selectionEnd());
     const QTextBlockFormat lastBlock = last.blockFormat();
     const QTextCharFormat lastMark = last.charFormat();
+    // An open fragment with text that fills its paragraph brings its own format.
+    const auto& paras = fragment.Paragraphs();
+    const bool fills =
+        paras.size() == 1 && !paras[0].runs.empty() &&
+        cursor.selectionStart() == document.findBlock(cursor.selectionStart()).position() &&
+        cursor.selectionEnd() == last.position() + last.length() - 1;
 
     ToQtFormats formats;
     cursor.beginEditBlock();
     cursor.removeSelectedText();
     const int first = cursor.blockNumber();
-    const auto& paras = fragment.Paragraphs();
     for (std::size_t i = 0; i < paras.size(); ++i) {
         if (i > 0) cursor.insertBlock();
         for (const rtf::Run& r : paras[i].runs)
@@ -267,7 +272,8 @@ void ReplaceWithRichText(QTextCursor& cursor, const rtf::RichText& fragment) {
     const int end = cursor.position();
     const int n = static_cast<int>(paras.size());
     if (n == 1) {
-        SetBlockFormats(document, first, lastBlock, lastMark);
+        SetBlockFormats(document, first,
+                        fills ? ToQtBlockFormat(paras[0].format, lastBlock) : lastBlock, lastMark);
     } else {
         for (int k = 0; k + 1 < n; ++k)
             SetBlockFormats(document, first + k, ToQtBlockFormat(paras[std::size_t(k)].format),

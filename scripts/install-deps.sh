@@ -12,6 +12,16 @@ packages=(
   unrtf
 )
 
+sudo=""
+if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
+
+# The editor face "Courier New" shows as the metric-compatible Liberation Mono.
+alias_conf="$(cd "$(dirname "$0")/.." && pwd)/resources/fontconfig/30-tessary-courier-new.conf"
+if [ -d /etc/fonts/conf.d ] && ! cmp -s "$alias_conf" /etc/fonts/conf.d/30-tessary-courier-new.conf; then
+  $sudo install -m 644 "$alias_conf" /etc/fonts/conf.d/30-tessary-courier-new.conf
+  command -v fc-cache >/dev/null && $sudo fc-cache -f >/dev/null || true
+fi
+
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
@@ -19,8 +29,6 @@ done
 [ ${#missing[@]} -eq 0 ] && exit 0
 
 echo "Installing: ${missing[*]}"
-sudo=""
-if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
 export DEBIAN_FRONTEND=noninteractive
 $sudo apt-get update -qq
 $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"

@@ -141,6 +141,17 @@ void Fill(Session& s, int cats, int rows) {
     s.view.GridRowCount = rows + 1;
 }
 
+// The editor alone, without a window around it.
+class NoWindow : public NoteEditorHost {
+public:
+    bool ShowInPreviewWindow(const QString&, const QString&) override { return false; }
+    void ShowInNavigatorPreview(const QString&) override {}
+    void ShowGridTip(const QString&, bool) override {}
+    QString DocumentTitle() override { return {}; }
+    void RerunFindLines() override {}
+    void ShowEditorialColors(Editor&) override {}
+};
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -158,7 +169,8 @@ int main(int argc, char** argv) {
     Fill(session, 3, 3);
     session.doc.CategoryNotes[1][1].text = rich;
     session.doc.CategoryNotes[1][2].text = plain;
-    NoteEditor editor(session);
+    NoWindow host;
+    NoteEditor editor(session, host);
     editor.resize(900, 500);
     editor.show();
     QApplication::processEvents();
@@ -206,7 +218,7 @@ int main(int argc, char** argv) {
         QuietUiPort p2;
         Session s2(p2);
         Fill(s2, cats, rows);
-        NoteEditor e2(s2);
+        NoteEditor e2(s2, host);
         Timing t;
         for (int i = 0; i < runs * 4; ++i) {
             e2.SelectNote(1, 2);

@@ -965,7 +965,9 @@ void Parser::ControlWord(const char* name, std::size_t len, bool hasParam, long 
         break;
     case Cw::FCharset:
         if (g.dest == Dest::FontTable && hasParam)
-            fontCharsetCp_ = CodePageOfCharset(ClampInt(param, 0, 255));
+            // A charset outside the byte range is unknown like any other unlisted one:
+            // the font then takes the document's code page.
+            fontCharsetCp_ = param >= 0 && param <= 255 ? CodePageOfCharset(int(param)) : 0;
         break;
     case Cw::Cpg:
         if (g.dest == Dest::FontTable && hasParam && param > 0 && param < 100000)

@@ -268,7 +268,11 @@ void RichText::Replace(std::size_t start, std::size_t length, const RichText& fr
     const auto& f = fragment.paras_;
 
     std::vector<Paragraph> merged;
-    Paragraph head{f.size() == 1 ? last.format : f[0].format,
+    // An open fragment with text that fills its paragraph, nothing of the old text staying
+    // beside it, brings its own paragraph format (a centred line pasted into an empty one).
+    const bool fills =
+        f.size() == 1 && a.offset == 0 && b.offset == last.Length() && !f[0].runs.empty();
+    Paragraph head{f.size() == 1 && !fills ? last.format : f[0].format,
                    {},
                    f.size() == 1 ? last.markFormat : f[0].markFormat};
     AppendPart(head.runs, first.runs, 0, a.offset);
@@ -296,6 +300,8 @@ void RichText::Replace(std::size_t start, std::size_t length, const RichText& fr
 void RichText::Append(const RichText& fragment) {
     const auto& f = fragment.paras_;
     if (f.size() == 1) {
+        // As in Replace: an empty last paragraph takes the format of an open fragment.
+        if (paras_.back().runs.empty() && !f[0].runs.empty()) paras_.back().format = f[0].format;
         for (const Run& r : f[0].runs)
             AppendRun(paras_.back().runs, r.format, r.text);
         return;

@@ -82,7 +82,8 @@ public:
     RichText Slice(std::size_t start, std::size_t length) const;
     // Replaces the range with a fragment (a Slice, or RTF read as a fragment). The fragment's
     // paragraph marks bring their paragraph formats; the text after the range keeps the format
-    // of the paragraph it was in.
+    // of the paragraph it was in. A fragment of one open paragraph that replaces all the text
+    // of its paragraph (or goes into an empty one) brings its own paragraph format.
     void Replace(std::size_t start, std::size_t length, const RichText& fragment);
     // The same as Replace(Length(), 0, fragment), in time that does not grow with this text.
     void Append(const RichText& fragment);

@@ -197,6 +197,22 @@ TEST(RichText, DeletingAcrossParagraphsKeepsTheLastMark) {
     EXPECT_EQ(t.Paragraphs()[0].format.align, Align::Right);
 }
 
+TEST(RichText, AnOpenParagraphFillingItsParagraphBringsItsFormat) {
+    const RichText centred = ReadRtfFragment(R"({\rtf1\qc centred})");
+    RichText empty;
+    empty.Replace(0, 0, centred);
+    EXPECT_EQ(empty.Paragraphs()[0].format.align, Align::Center);
+    RichText appended;
+    appended.Append(centred);
+    EXPECT_EQ(appended, empty);
+    // Beside text of the old paragraph, that paragraph keeps its format.
+    RichText t = ReadRtf(R"({\rtf1 left})");
+    t.Replace(4, 0, centred);
+    EXPECT_EQ(t.Paragraphs()[0].format.align, Align::Left);
+    t.Replace(0, t.Length(), centred);
+    EXPECT_EQ(t.Paragraphs()[0].format.align, Align::Center);
+}
+
 TEST(RichText, SliceAndReplaceAreInverse) {
     RichText t = ReadRtf(R"({\rtf1\qc a{\b bc}\par\pard\li100 d\par\par\pard\qr {\i ef}gh})");
     for (std::size_t start = 0; start <= t.Length(); ++start)

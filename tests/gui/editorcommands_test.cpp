@@ -2,14 +2,21 @@
 #include "core/model/options.h"
 #include "core/rtf/reader.h"
 #include "editor/commands.h"
+#include "editor/fonts.h"
 #include "editor/rtfadapter.h"
+#include "support/scripted_editor_host.h"
 #include "support/scripted_port.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMimeData>
 #include <QTest>
 #include <QTextBlock>
+#include <QTimer>
 
 using namespace tessary;
 
@@ -19,20 +26,20 @@ namespace {
 
 struct Fixture {
     test::ScriptedPort port;
+    test::ScriptedEditorHost host;
     Session session{port};
     TessaryDocument& doc = session.doc;
     std::unique_ptr<NoteEditor> editor;
     std::unique_ptr<EditorCommands> commands;
-    std::vector<Cell> focusedGridAt;
+    std::vector<Cell>& focusedGridAt = host.focusedGridAt;
 
     Fixture() {
         session.view.GridColCount = 4;
         session.view.GridRowCount = 4;
-        editor = std::make_unique<NoteEditor>(session);
-        commands = std::make_unique<EditorCommands>(*editor);
+        editor = std::make_unique<NoteEditor>(session, host);
+        commands = std::make_unique<EditorCommands>(*editor, host, host);
         // The main editor is the active editor (as when the grid has the focus).
-        commands->hooks.gridHasFocus = [] { return true; };
-        commands->hooks.focusGridAt = [this](Cell c) { focusedGridAt.push_back(c); };
+        host.gridHasFocus = true;
         doc.CategoryNotes[1] = {{"One", 0}, {"", 0}, {"", 0}, {"", 0}};
         doc.OptionLines[1] = {" ", " ", " ", " "};
         editor->SelectNote(1, 1);
@@ -75,6 +82,8 @@ private slots:
     void copyPlainOrStyled();
     void pasteRules();
     void pasteRefusesOverflow();
+    void pasteCentredParagraphIntoEmptyNote_data();
+    void pasteCentredParagraphIntoEmptyNote();
     void goToLineByDigit();
     void transpose_data();
     void transpose();
@@ -91,6 +100,11 @@ private slots:
     void neighbourCells();
     void escapeStoresAndGoesToTheGrid();
     void debugMessages();
+    void contextMenuIsEditorPop();
+    void selectionToKeywords_data();
+    void selectionToKeywords();
+    void editorPopActsOnItsEditor();
+    void courierNewShowsAsLiberationMono();
 };
 
 void EditorCommandsTest::pairs_data() {
@@ -252,6 +266,26 @@ void EditorCommandsTest::copyPlainOrStyled() {
     QVERIFY(!menu.cut && !menu.copy);
 }
 
+void EditorCommandsTest::pasteCentredParagraphIntoEmptyNote_data() {
+    QTest::addColumn<QString>("body");
+    QTest::newRow("with its mark") << "\\qc centred\\par ";
+    QTest::newRow("without a mark") << "\\qc centred";
+    QTest::newRow("reset then centred") << "\\pard\\qc centred\\par ";
+}
+
+void EditorCommandsTest::pasteCentredParagraphIntoEmptyNote() {
+    QFETCH(QString, body);
+    Fixture f;
+    f.Load("");
+    f.port.clipboardText = "centred";
+    f.port.clipboardHasRtf = true;
+    f.port.clipboardRtf = Rtf(body.toStdString());
+    f.commands->EditorPasteClick();
+    QCOMPARE(f.Text().trimmed(), QString("centred"));
+    const rtf::RichText content = f.editor->Content();
+    QCOMPARE(content.Paragraphs()[0].format.align, rtf::Align::Center);
+}
+
 void EditorCommandsTest::pasteRules() {
     Fixture f;
     f.session.settings.ParagraphIndentPoints = 18;
@@ -397,8 +431,8 @@ void EditorCommandsTest::rawRtfCode() {
     const rtf::RichText before = f.editor->Content();
     std::string shown;
     std::optional<std::string> answer;
-    f.commands->hooks.textListDialog = [&](const std::string& caption, const std::string& text,
-                                           bool) -> std::optional<std::string> {
+    f.host.textListDialog = [&](const std::string& caption, const std::string& text,
+                                bool) -> std::optional<std::string> {
         shown = caption + "|" + text;
         return answer;
     };
@@ -433,7 +467,7 @@ void EditorCommandsTest::timeStamp() {
     QCOMPARE(EditorCommands::TimeStamp(QDateTime(QDate(2026, 7, 1), QTime(13, 0, 59))),
              QString("01:00:59 PM, 01 Jul 2026"));
     Fixture f;
-    f.commands->hooks.now = [] { return QDateTime(QDate(2026, 12, 6), QTime(9, 15, 2)); };
+    f.commands->clock = [] { return QDateTime(QDate(2026, 12, 6), QTime(9, 15, 2)); };
     f.Load("x");
     f.editor->SetSelection(1, 0);
     QVERIFY(f.Key(Qt::Key_F5));
@@ -536,7 +570,7 @@ void EditorCommandsTest::boilerplateAndKeywords() {
     QCOMPARE(f.port.messages.back(), std::string("No keywords defined."));
     f.doc.KeywordList = {"~alpha", "~beta"};
     std::string title;
-    f.commands->hooks.chooseEntries = [&](const std::string& t, const std::vector<std::string>&) {
+    f.host.chooseEntries = [&](const std::string& t, const std::vector<std::string>&) {
         title = t;
         return std::optional<std::vector<std::string>>({"~alpha", "~beta"});
     };
@@ -589,8 +623,8 @@ void EditorCommandsTest::escapeStoresAndGoesToTheGrid() {
 
     // In the full-screen writing mode Esc only leaves it, and goes on to the control.
     bool left = false;
-    f.commands->hooks.fullScreenOn = [] { return true; };
-    f.commands->hooks.leaveFullScreen = [&] { left = true; };
+    f.host.fullScreenOn = [] { return true; };
+    f.host.leaveFullScreen = [&] { left = true; };
     QVERIFY(!f.Key(Qt::Key_Escape));
     QVERIFY(left);
 }
@@ -598,13 +632,134 @@ void EditorCommandsTest::escapeStoresAndGoesToTheGrid() {
 void EditorCommandsTest::debugMessages() {
     Fixture f;
     StringList shown;
-    f.commands->hooks.showDebugMessages = [&](const StringList& lines) { shown = lines; };
+    f.host.showDebugMessages = [&](const StringList& lines) { shown = lines; };
     f.doc.DebugMessages = {"first"};
     f.commands->DumpDebugMessagesClick();
     QCOMPARE(shown.size(), std::size_t(2));
     QVERIFY(shown[1].starts_with("MakePlain call count: "));
     f.commands->ClearDebugMessages1Click();
     QVERIFY(f.doc.DebugMessages.empty());
+}
+
+// Runs `check` on the pop-up menu that opens next, then closes it.
+template <class F> void OnNextPopup(F check) {
+    QTimer::singleShot(0, [check] {
+        QWidget* popup = QApplication::activePopupWidget();
+        check(popup);
+        if (popup) popup->close();
+    });
+}
+
+void EditorCommandsTest::contextMenuIsEditorPop() {
+    Fixture f;
+    f.Load("text");
+    QStringList items;
+    QString name;
+    OnNextPopup([&](QWidget* popup) {
+        QVERIFY(popup);
+        name = popup->objectName();
+        for (QAction* a : popup->actions())
+            if (!a->isSeparator()) items << a->text().section('\t', 0, 0);
+    });
+    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5), QPoint(5, 5));
+    QApplication::sendEvent(f.editor->viewport(), &event);
+    QCOMPARE(name, QString("EditorPop"));
+    for (const char* item :
+         {"Strip Returns from selection", "Delete to end of line", "Toggle Wrapping",
+          "View Raw RTF Code", "&Discard All Changes", "Cut selection", "Copy selection"})
+        QVERIFY2(items.contains(item), item);
+
+    // Shift+F10 opens the same menu.
+    name.clear();
+    OnNextPopup([&](QWidget* popup) { name = popup ? popup->objectName() : QString(); });
+    QVERIFY(f.Key(Qt::Key_F10, Qt::ShiftModifier));
+    QCOMPARE(name, QString("EditorPop"));
+}
+
+void EditorCommandsTest::selectionToKeywords_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("start");
+    QTest::addColumn<int>("length");
+    QTest::addColumn<QString>("added"); // empty: nothing added, "Space?" shown
+    QTest::newRow("selected word gets a tilde") << "a draft" << 2 << 5 << "~draft";
+    QTest::newRow("a tag stays as it is") << "#draft" << 0 << 6 << "#draft";
+    QTest::newRow("blanks around are trimmed") << " draft " << 0 << 7 << "~draft";
+    QTest::newRow("only blanks") << "a   b" << 1 << 3 << "";
+    QTest::newRow("caret in foo: the hyphen ends it") << "foo-bar" << 1 << 0 << "~foo";
+    QTest::newRow("caret in bar: only a blank ends it backwards")
+        << "foo-bar" << 5 << 0 << "~foo-bar";
+}
+
+void EditorCommandsTest::selectionToKeywords() {
+    QFETCH(QString, text);
+    QFETCH(int, start);
+    QFETCH(int, length);
+    QFETCH(QString, added);
+    Fixture f;
+    f.Load(text.toStdString());
+    f.editor->SetSelection(start, length);
+    f.commands->setCopyMode(true);
+    f.commands->ToKeywordsClick();
+    if (added.isEmpty()) {
+        QVERIFY(f.doc.KeywordList.empty());
+        QCOMPARE(f.port.messages.back(), std::string("Space?"));
+    } else {
+        QCOMPARE(f.doc.KeywordList, (StringList{added.toStdString()}));
+    }
+    QCOMPARE(f.Text(), text); // copied, not cut
+    if (length == 0) QCOMPARE(f.editor->SelLength(), 0);
+    QCOMPARE(f.editor->SelStart(), start);
+
+    // The shortcut of "Copy selection" -> "to .keywords" copies even after "Cut selection"
+    // was opened last.
+    f.doc.KeywordList.clear();
+    f.commands->setCopyMode(false);
+    f.editor->SetSelection(start, length);
+    QVERIFY(f.Key(Qt::Key_K, Qt::ControlModifier));
+    QCOMPARE(f.Text(), text);
+    QCOMPARE(f.doc.KeywordList.size(), std::size_t(added.isEmpty() ? 0 : 1));
+}
+
+// The menu's commands act on the editor it was opened for, even without the focus.
+void EditorCommandsTest::editorPopActsOnItsEditor() {
+    Fixture f;
+    f.host.gridHasFocus = false; // no active editor by the focus
+    f.Load("one\r\ntwo");
+    f.editor->SelectAll();
+    OnNextPopup([&](QWidget* popup) {
+        for (QAction* a : popup->actions())
+            if (a->text().startsWith("Strip Returns")) a->trigger();
+    });
+    f.commands->ContextMenu(*f.editor, QPoint(0, 0));
+    QCOMPARE(f.Text(), QString("one two"));
+
+    // "Copy selection" -> "to .keywords" adds the word at the caret.
+    f.Load("draft text");
+    f.editor->SetSelection(2, 0);
+    OnNextPopup([&](QWidget* popup) {
+        auto* copy = popup->findChild<QMenu*>("CopySel");
+        QVERIFY(copy);
+        emit copy->aboutToShow();
+        for (QAction* a : copy->actions())
+            if (a->text().startsWith("to .keywords")) a->trigger();
+    });
+    f.commands->ContextMenu(*f.editor, QPoint(0, 0));
+    QCOMPARE(f.doc.KeywordList, (StringList{"~draft"}));
+    QCOMPARE(f.Text(), QString("draft text")); // copied, not cut
+}
+
+void EditorCommandsTest::courierNewShowsAsLiberationMono() {
+    Fixture f;
+    if (!QFontDatabase::families().contains("Liberation Mono"))
+        QSKIP("Liberation Mono is not installed");
+    QCOMPARE(QFontInfo(QFont("Courier New")).family(), QString("Liberation Mono"));
+    // The font dialog opens on the face the editor shows, which its list holds, and
+    // confirming it leaves the note's face name as it was.
+    const QFont preset = FontDialogPreset("Courier New", 10);
+    QCOMPARE(preset.family(), QFontInfo(f.editor->font()).family());
+    QVERIFY(QFontDatabase::families().contains(preset.family()));
+    QCOMPARE(ChosenFace("Courier New", preset, preset), std::string("Courier New"));
+    QCOMPARE(ChosenFace("Courier New", preset, QFont("DejaVu Sans")), std::string("DejaVu Sans"));
 }
 
 QTEST_MAIN(EditorCommandsTest)

@@ -1,23 +1,28 @@
 // The main window on the offscreen platform: views, the row-height buttons, the count
 // panels and closing.
 #include "app/actions.h"
+#include "app/editorhost.h"
 #include "app/mainwindow.h"
 #include "app/progress.h"
 #include "app/qtuiport.h"
 #include "core/model/cellref.h"
 #include "core/model/navigation.h"
 #include "core/storage/save.h"
+#include "editor/editoractions.h"
 #include "support/scripted_port.h"
 #include "support/temp_dir.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFontDialog>
+#include <QFontInfo>
 #include <QLabel>
 #include <QListView>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTest>
 #include <QTextEdit>
+#include <QTimer>
 #include <QToolButton>
 
 using namespace tessary;
@@ -49,6 +54,54 @@ class MainWindowTest : public QObject {
 private slots:
     void initTestCase() { Q_INIT_RESOURCE(tessary); }
 
+    // The font dialog opens on the face the editor really shows (not a default the
+    // dialog falls back to for a name it cannot list), and OK keeps the note's face.
+    void fontDialogOpensOnTheEditorsFace() {
+        Fixture f;
+        f.Start();
+        auto* editor = f.window.findChild<QTextEdit*>("Editor");
+        QVERIFY(editor);
+        EditorHost host(f.window);
+        QString opened;
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<QFontDialog*>(QApplication::activeModalWidget());
+            if (!dialog) return;
+            opened = dialog->currentFont().family();
+            dialog->accept();
+        });
+        const auto chosen = host.ChooseFont("Courier New", 10);
+        QCOMPARE(opened, QFontInfo(editor->font()).family());
+        QVERIFY(chosen);
+        QCOMPARE(chosen->first, std::string("Courier New"));
+        QCOMPARE(chosen->second, 10.0);
+    }
+    void editorMenuAndEditorPopShareTheirActions() {
+        Fixture f;
+        f.Start();
+        auto* editorMenu = f.window.findChild<QMenu*>("EditM");
+        QVERIFY(editorMenu);
+        QAction* strip = nullptr;
+        for (QAction* a : editorMenu->actions())
+            if (a->objectName() == "StripReturns") strip = a;
+        QVERIFY(strip);
+        QVERIFY(f.window.editorCommands()->actions().editorPop()->actions().contains(strip));
+    }
+    // The registry's names for the editor's commands give the editor's own actions, so the
+    // menu bar, the formatting bar and EditorPop trigger and enable the same QAction.
+    void registryNamesTheEditorsOwnActions() {
+        Fixture f;
+        f.Start();
+        const EditorActions& editor = f.window.editorCommands()->actions();
+        const std::pair<Act, EditorAction> shared[] = {
+            {Act::EditorCut, EditorAction::Cut},
+            {Act::Bold, EditorAction::Bold},
+            {Act::FontDialog, EditorAction::Font},
+            {Act::StripReturns, EditorAction::StripReturns},
+            {Act::RawRtfCode, EditorAction::RTFCode},
+        };
+        for (const auto& [act, which] : shared)
+            QCOMPARE(f.window.actions().get(act), editor.action(which));
+    }
     void opensTheDocumentGivenOnTheCommandLine() {
         Fixture f;
         f.Start();

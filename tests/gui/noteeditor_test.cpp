@@ -6,6 +6,7 @@
 #include "core/rtf/reader.h"
 #include "editor/noteeditor.h"
 #include "editor/rtfadapter.h"
+#include "support/scripted_editor_host.h"
 #include "support/scripted_port.h"
 #include "support/temp_dir.h"
 
@@ -34,6 +35,7 @@ void TypeInto(QWidget* widget, const QString& text) {
 
 struct Fixture {
     test::ScriptedPort port;
+    test::ScriptedEditorHost host;
     Session session{port};
     TessaryDocument& doc = session.doc;
     std::unique_ptr<NoteEditor> editor;
@@ -41,7 +43,7 @@ struct Fixture {
     Fixture() {
         session.view.GridColCount = 11;
         session.view.GridRowCount = 20;
-        editor = std::make_unique<NoteEditor>(session);
+        editor = std::make_unique<NoteEditor>(session, host);
     }
     void Category(int c, const std::string& name, std::vector<std::string> notes) {
         doc.CategoryNotes[c].assign(1, {name, 0});
@@ -402,8 +404,16 @@ void NoteEditorTest::coEditorBindsOnItsFirstChange() {
     std::vector<bool> enabled;
     int bound = 0;
     CellRef selected = MakeCellRef(1, 2);
-    f.editor->setCoEditor(
-        &co, {[&](bool on) { enabled.push_back(on); }, [&] { return selected; }, [&] { ++bound; }});
+    struct CoEditor : CoEditorPort {
+        std::vector<bool>& enabled;
+        CellRef& selected;
+        int& bound;
+        CoEditor(std::vector<bool>& e, CellRef& s, int& b) : enabled(e), selected(s), bound(b) {}
+        void EnableSaveCancel(bool on) override { enabled.push_back(on); }
+        CellRef SelectedNote() override { return selected; }
+        void NoteBound() override { ++bound; }
+    } port(enabled, selected, bound);
+    f.editor->setCoEditor(&co, port);
     f.editor->binding().CoEditorNoteText = "b";
     f.editor->LoadEditor(co, {1, 2});
     QCOMPARE(co.toPlainText(), QString("b"));
@@ -448,15 +458,15 @@ void NoteEditorTest::notePreview() {
     f.Category(1, "Cat", {"note text"});
     QString tip, window, nav;
     bool bold = false;
-    f.editor->previewHooks().gridTip = [&](const QString& t, bool b) {
+    f.host.gridTip = [&](const QString& t, bool b) {
         tip = t;
         bold = b;
     };
-    f.editor->previewHooks().previewWindow = [&](const QString& caption, const QString& text) {
+    f.host.previewWindow = [&](const QString& caption, const QString& text) {
         window = caption + "|" + text;
     };
-    f.editor->previewHooks().navigatorPreview = [&](const QString& text) { nav = text; };
-    f.editor->previewHooks().documentTitle = [] { return QString("Doc"); };
+    f.host.navigatorPreview = [&](const QString& text) { nav = text; };
+    f.host.documentTitle = "Doc";
 
     f.session.settings.NotePreviewInNavBox = true;
     f.editor->ShowNotePreview(1, 1);

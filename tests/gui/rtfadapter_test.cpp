@@ -133,6 +133,10 @@ void RtfAdapterTest::replaceAgreesWithTheModel_data() {
     QTest::newRow("at the end") << three << 1000 << 0 << two;
     QTest::newRow("ends on a mark") << three << 0 << 6 << one;
     QTest::newRow("into empty") << Doc("") << 0 << 0 << two;
+    const std::string centred = Doc("\\qc{\\b centred}");
+    QTest::newRow("open paragraph into empty") << Doc("") << 0 << 0 << centred;
+    QTest::newRow("open paragraph over a whole one") << three << 6 << 6 << centred;
+    QTest::newRow("open paragraph into part of one") << three << 7 << 3 << centred;
 }
 
 void RtfAdapterTest::replaceAgreesWithTheModel() {

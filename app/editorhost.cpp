@@ -1,0 +1,118 @@
+#include "app/editorhost.h"
+
+#include "app/dialogs.h"
+#include "app/gridinput.h"
+#include "app/mainwindow.h"
+#include "app/navigators.h"
+#include "app/panelayout.h"
+#include "core/text/win1252.h"
+#include "grid/notegrid.h"
+
+#include <QLabel>
+
+namespace tessary {
+
+// The preview window, the find window, the co-editor and the editorial-colours palette
+// are empty frames so far: the requests that belong to them find nothing to act on.
+
+bool EditorHost::ShowInPreviewWindow(const QString&, const QString&) {
+    return false; // no preview window yet: the navigator's preview takes the note
+}
+
+void EditorHost::ShowInNavigatorPreview(const QString& text) {
+    w_.navigators_->SetPreviewText(text);
+}
+
+void EditorHost::ShowGridTip(const QString& tip, bool bold) {
+    QLabel& label = w_.panes_->gridTip();
+    QFont f = label.font();
+    f.setBold(bold);
+    label.setFont(f);
+    label.setText(FitTipText(tip, QFontMetrics(f), label.width()));
+}
+
+QString EditorHost::DocumentTitle() {
+    return w_.windowTitle();
+}
+
+void EditorHost::RerunFindLines() {
+    // The find window has no "Find &Lines" yet.
+}
+
+void EditorHost::ShowEditorialColors(Editor&) {
+    // The palette has no colours yet.
+}
+
+bool EditorHost::GridHasFocus() {
+    return w_.panes_->grid().hasFocus();
+}
+
+bool EditorHost::FullScreenOn() {
+    return w_.panes_->fullScreen();
+}
+
+void EditorHost::LeaveFullScreen() {
+    w_.panes_->ToggleFullScreen();
+}
+
+bool EditorHost::GridShowing() {
+    return w_.panes_->gridShowing();
+}
+
+void EditorHost::GridOnly() {
+    w_.panes_->TweakGridClick();
+}
+
+void EditorHost::FocusGridAt(Cell cell) {
+    NoteGrid& grid = w_.panes_->grid();
+    grid.setFocus();
+    grid.setCurrentCell(cell.category, cell.row);
+}
+
+void EditorHost::SetCurrentCell(Cell cell) {
+    w_.panes_->grid().setCurrentCell(cell.category, cell.row);
+}
+
+void EditorHost::ToggleSelectionOutbox() {
+    w_.gridInput_->ToggleSelectionOutbox();
+}
+
+void EditorHost::CoEditorSave() {
+    // The co-editor has no control yet, so no key reaches the editor commands from it.
+}
+
+EditorCommandsHost::FindTerm EditorHost::FindText() {
+    return {}; // the find window has no text field yet
+}
+
+std::optional<std::vector<std::string>>
+EditorHost::ChooseEntries(const std::string& title, const std::vector<std::string>& items) {
+    // One entry at a time until the picker takes several.
+    std::vector<std::string> shown;
+    for (const std::string& s : items)
+        shown.push_back(text::Win1252ToUtf8(s));
+    const int index = w_.session_.ui.Choose(title, shown);
+    if (index < 0 || std::size_t(index) >= items.size()) return std::nullopt;
+    return std::vector<std::string>{items[std::size_t(index)]};
+}
+
+std::optional<QColor> EditorHost::ChooseColor(const QColor& initial,
+                                              const std::vector<std::uint32_t>& custom) {
+    return w_.dialogs_->ChooseColor(initial, custom);
+}
+
+std::optional<std::pair<std::string, double>> EditorHost::ChooseFont(const std::string& face,
+                                                                     double points) {
+    return w_.dialogs_->ChooseFont(face, points);
+}
+
+std::optional<std::string> EditorHost::TextList(const std::string& caption, const std::string& text,
+                                                bool editable) {
+    return w_.dialogs_->Show(caption, text, editable);
+}
+
+void EditorHost::ShowDebugMessages(const StringList& lines) {
+    ShowDebugWindow(&w_, lines);
+}
+
+} // namespace tessary
