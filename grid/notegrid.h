@@ -210,8 +210,22 @@ private:
     void repaintSelectionChange(const QRect& before);
     void adjustCacheLimits();
 
+    // What the core reports as changed leaves the paint cache (and is drawn again).
+    class CacheKeeper : public DocumentObserver {
+    public:
+        explicit CacheKeeper(NoteGrid& grid) : grid_(grid) {}
+        void NoteChanged(int c, int r) override { grid_.noteChanged(c, r); }
+        void CategoryChanged(int c) override { grid_.categoryChanged(c); }
+        void DocumentReplaced() override { grid_.cache_.Clear(); }
+
+    private:
+        NoteGrid& grid_;
+    };
+
     Session& session_;
     PaintCache cache_;
+    CacheKeeper cacheKeeper_{*this};
+    ScopedObservation cacheObservation_{session_.observers, cacheKeeper_};
     NoteGridInput* input_ = nullptr;
     std::vector<int> colWidths_;
     mutable std::vector<long long> colStart_; // prefix sums of width + line, lazily

@@ -1,5 +1,6 @@
 // The grid widget: geometry, scrolling, the current cell and the selection, keys and
 // mouse, the geometry operations, the standard-width window and the colour commands.
+#include "core/model/derived.h"
 #include "core/model/options.h"
 #include "grid/colorcommands.h"
 #include "grid/notegrid.h"
@@ -130,6 +131,7 @@ private slots:
     void colourLabelsAreOffered();
     void normalColours();
     void paintsOnlyTheCellsInView();
+    void coreChangesLeaveThePaintCache();
     void paintedCellsFollowFocusAndPrintMode();
     void hiddenGridPaintsNothing();
 };
@@ -726,6 +728,23 @@ void NoteGridTest::paintsOnlyTheCellsInView() {
     f.grid->setCurrentCell(900, 250);
     f.Paint();
     QVERIFY(f.grid->paintCache().misses() - first <= std::uint64_t(shown));
+}
+
+void NoteGridTest::coreChangesLeaveThePaintCache() {
+    Fixture f(4, 20);
+    for (int c = 1; c <= 3; ++c)
+        f.Category(c, "Cat", 10);
+    f.ShowViewport(600, 400);
+    f.Paint();
+    const std::size_t cached = f.grid->paintCache().size();
+    QVERIFY(cached > 0);
+    // A change reported through the core's one entry point reaches the grid.
+    NoteChanged(f.session, 2, 3);
+    QCOMPARE(f.grid->paintCache().size(), cached - 1);
+    f.Paint();
+    QCOMPARE(f.grid->paintCache().size(), cached);
+    DocumentReplaced(f.session);
+    QCOMPARE(f.grid->paintCache().size(), std::size_t(0));
 }
 
 void NoteGridTest::paintedCellsFollowFocusAndPrintMode() {
