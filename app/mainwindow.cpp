@@ -408,8 +408,8 @@ void TJB2::FitFirstStart() {
     if (!screen) screen = QGuiApplication::primaryScreen();
     if (!screen) return;
     const QRect area = screen->availableGeometry();
-    const QSize size(std::max(minimumWidth(), area.width() * 4 / 5),
-                     std::max(minimumHeight(), area.height() * 17 / 20));
+    const QSize size(std::max(width(), area.width() * 4 / 5),
+                     std::max(height(), area.height() * 17 / 20));
     QRect bounds(QPoint(0, 0), size.boundedTo(area.size()));
     bounds.moveCenter(area.center());
     setGeometry(bounds);

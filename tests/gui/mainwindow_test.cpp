@@ -25,6 +25,8 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <cstdio>
+
 using namespace tessary;
 
 class MainWindowTest : public QObject {
@@ -327,6 +329,61 @@ private slots:
         item->trigger();
         QVERIFY(scw->isVisible());
         QVERIFY(!scw->isModal());
+    }
+
+    // Without a configuration the window takes most of the screen it starts on, and
+    // never more than the screen.
+    void firstStartFitsTheScreen() {
+        Fixture f;
+        std::remove(f.dir.File("JB2e.cfg").c_str());
+        f.window.FormCreate({QString::fromStdString(f.dir.File("d.tyx"))});
+        const QRect area = f.window.screen()->availableGeometry();
+        const QRect bounds = f.window.geometry();
+        QVERIFY2(area.contains(bounds),
+                 qPrintable(QString("%1x%2").arg(bounds.width()).arg(bounds.height())));
+        QVERIFY(bounds.width() >= area.width() * 4 / 5);
+        QVERIFY(bounds.height() >= area.height() * 4 / 5);
+    }
+
+    // The line:column panel shows the caret's place while the editor has the focus, the
+    // column counting characters; elsewhere it shows ":".
+    void lineColumnPanelFollowsTheFocus() {
+        Fixture f;
+        f.Start();
+        auto* editor = f.window.findChild<QTextEdit*>("Editor");
+        auto* panel = static_cast<QLabel*>(f.Child("ColLinB"));
+        QApplication::setActiveWindow(&f.window);
+        editor->setFocus();
+        QTRY_VERIFY(editor->hasFocus());
+        QTextCursor cursor = editor->textCursor();
+        cursor.setPosition(2);
+        editor->setTextCursor(cursor);
+        f.window.IdleHousekeeping();
+        QCOMPARE(panel->text(), QString("1:3"));
+        f.Child("NoteGrid")->setFocus();
+        QTRY_VERIFY(f.Child("NoteGrid")->hasFocus());
+        f.window.IdleHousekeeping();
+        QCOMPARE(panel->text(), QString(":"));
+    }
+
+    // Esc closes a menu of the menu bar and gives the focus back to the editor at once.
+    void escapeFromAMenuGivesTheFocusBack() {
+        Fixture f;
+        f.Start();
+        auto* editor = f.window.findChild<QTextEdit*>("Editor");
+        QApplication::setActiveWindow(&f.window);
+        editor->setFocus();
+        QTRY_VERIFY(editor->hasFocus());
+        auto* menu = f.window.findChild<QMenu*>("EditM");
+        QVERIFY(menu);
+        QTest::keyClick(&f.window, Qt::Key_E, Qt::AltModifier);
+        QTRY_VERIFY(menu->isVisible());
+        QTest::keyClick(menu, Qt::Key_Escape);
+        QTRY_VERIFY(!menu->isVisible());
+        // The window's focus goes back to the editor, not to the menu bar. (Offscreen,
+        // the closed pop-up keeps the activation, so the window's own focus child is
+        // what shows it.)
+        QTRY_COMPARE(f.window.focusWidget(), static_cast<QWidget*>(editor));
     }
 
     void closingSavesAChangedDocument() {
