@@ -8,7 +8,7 @@ packages=(
   clang libclang-rt-14-dev clang-format
   libgtest-dev libgmock-dev
   qt6-base-dev qt6-base-dev-tools libqt6svg6 libxcb1-dev libgl-dev fonts-liberation2
-  xvfb xauth trayer xdotool xclip imagemagick
+  xvfb xauth trayer xdotool xclip imagemagick openbox wmctrl x11-utils
   unrtf
 )
 
