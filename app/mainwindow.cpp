@@ -156,7 +156,13 @@ TJB2::TJB2(Session& session, QtUiPort& port, ConfigurationLocation config, QWidg
     });
 }
 
-TJB2::~TJB2() = default;
+TJB2::~TJB2() {
+    // The editor commands and the note editor (in the central widget) use the editor
+    // host, a member: they go while it still lives, not after it as the base class
+    // would have them go.
+    delete editorCommands_;
+    delete centralWidget();
+}
 
 QIcon TJB2::ProgramIcon(bool unsaved) const {
     return QIcon(unsaved ? ":/icons/UNSAVED.svg" : ":/icons/MAINICON.svg");
