@@ -13,14 +13,6 @@
 
 namespace tessary {
 
-namespace {
-
-QString FromDoc(std::string_view win1252) {
-    return FromUtf8(text::Win1252ToUtf8(win1252));
-}
-
-} // namespace
-
 CountPanels::CountPanels(Session& session, QWidget& window, const ProgressDisplay& progress)
     : QObject(&window), session_(session), window_(window), progress_(progress),
       registration_(session.observers, *this) {}
@@ -83,7 +75,7 @@ void CountPanels::UpdateDocumentCount() {
     }
     const QString title = window_.windowTitle();
     window_.setWindowTitle("Counting...");
-    document_->setText(FromDoc(TessaryCountCaption(session_)));
+    document_->setText(FromWin1252(TessaryCountCaption(session_)));
     window_.setWindowTitle(title);
 }
 
@@ -109,7 +101,7 @@ void CountPanels::UpdateEditorCount() {
     const QString text = editor_->toPlainText();
     bool lossy = false;
     const std::string plain = text::Utf8ToWin1252(ToUtf8(text), &lossy);
-    const QString caption = FromDoc(
+    const QString caption = FromWin1252(
         EditorCountCaption(session_, plain, text.size(), editor_->document()->blockCount()));
     if (editorPanel_->text() != caption) editorPanel_->setText(caption);
 }

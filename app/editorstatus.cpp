@@ -12,14 +12,6 @@
 
 namespace tessary {
 
-namespace {
-
-QString FromDoc(std::string_view win1252) {
-    return FromUtf8(text::Win1252ToUtf8(win1252));
-}
-
-} // namespace
-
 EditorStatus::EditorStatus(Session& session, NoteEditor& editor, QLabel& caption,
                            QLabel& lineColumn)
     : QObject(&editor), session_(session), editor_(editor), caption_(caption),
@@ -54,7 +46,7 @@ void EditorStatus::Update() {
     if (length > 0) {
         const std::string selected =
             text::Utf8ToWin1252(ToUtf8(cursor.selectedText().replace(QChar(0x2029), "\r\n")));
-        caption_.setText(FromDoc(SelectionCountText(
+        caption_.setText(FromWin1252(SelectionCountText(
             session_, length, editor_.document()->characterCount() - 1, selected)));
     } else {
         selectionAnchor_ = cursor.position();
@@ -82,7 +74,7 @@ void EditorStatus::Update() {
     const bool left =
         (block.blockFormat().alignment() & Qt::AlignHorizontal_Mask) == Qt::AlignLeft ||
         block.blockFormat().alignment() == Qt::Alignment();
-    lineColumn_.setText(FromDoc(LineColumnCaption(line, column, left)));
+    lineColumn_.setText(FromWin1252(LineColumnCaption(line, column, left)));
 }
 
 } // namespace tessary

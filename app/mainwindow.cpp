@@ -57,14 +57,6 @@
 
 namespace tessary {
 
-namespace {
-
-QString FromDoc(std::string_view win1252) {
-    return FromUtf8(text::Win1252ToUtf8(win1252));
-}
-
-} // namespace
-
 TJB2::TJB2(Session& session, QtUiPort& port, ConfigurationLocation config, QWidget* parent)
     : QMainWindow(parent), session_(session), port_(port), observation_(session.observers, *this) {
     setObjectName("JB2");
@@ -218,7 +210,7 @@ void TJB2::BuildMenus() {
         connect(classes, &QMenu::aboutToShow, this, [this] {
             const Act names[] = {Act::Class1, Act::Class2, Act::Class3, Act::Class4};
             for (std::size_t i = 0; i < 4; ++i)
-                actions_->get(names[i])->setText(FromDoc(session_.doc.ClassNames[i]));
+                actions_->get(names[i])->setText(FromWin1252(session_.doc.ClassNames[i]));
         });
 }
 
@@ -326,7 +318,7 @@ void TJB2::PopupMenu(QPoint global) {
 }
 
 void TJB2::Open(const std::string& target) {
-    platform::OpenWithDesktop(FromDoc(target));
+    platform::OpenWithDesktop(FromWin1252(target));
 }
 
 bool TJB2::FindWindowFocused() {
@@ -432,7 +424,7 @@ void TJB2::ApplySettings() {
     panes_->ApplySettings();
     navigators_->ChooseGridView(s.GridChooser);
     navigators_->ChooseEditorPage(s.EditorChooser);
-    QFont font(FromDoc(s.EditorFontName), s.EditorFontSize > 0 ? s.EditorFontSize : 10);
+    QFont font(FromWin1252(s.EditorFontName), s.EditorFontSize > 0 ? s.EditorFontSize : 10);
     font.setBold(s.EditorFontStyle.Bold);
     font.setItalic(s.EditorFontStyle.Italic);
     font.setUnderline(s.EditorFontStyle.Underline);

@@ -16,10 +16,6 @@ namespace tessary {
 
 namespace {
 
-QString FromDoc(std::string_view win1252) {
-    return FromUtf8(text::Win1252ToUtf8(win1252));
-}
-
 QVBoxLayout* Column(QWidget& host) {
     auto* column = new QVBoxLayout(&host);
     column->setContentsMargins(0, 0, 0, 0);
@@ -113,7 +109,7 @@ void NavigatorPanes::Refill() {
     if (scratch) return;
     lines.clear();
     for (const ListEntry& e : RefillEditorBox(session_))
-        lines.push_back({FromDoc(e.text), e.tag});
+        lines.push_back({FromWin1252(e.text), e.tag});
     editorModel_->Reset(std::move(lines));
 }
 
@@ -130,8 +126,9 @@ void NavigatorPanes::SetPreviewText(const QString& text) {
 
 void NavigatorPanes::ShowClassNames() {
     for (int i = 0; i < 4; ++i)
-        gridChooser_->setItemText(Index(GridView::Class1) + i,
-                                  FromDoc(session_.doc.ClassNames[static_cast<std::size_t>(i)]));
+        gridChooser_->setItemText(
+            Index(GridView::Class1) + i,
+            FromWin1252(session_.doc.ClassNames[static_cast<std::size_t>(i)]));
 }
 
 void NavigatorPanes::ChooseGridView(int index) {
