@@ -140,6 +140,9 @@ TJB2::TJB2(Session& session, QtUiPort& port, ConfigurationLocation config, QWidg
         setWindowIcon(icon);
     });
     connect(idle_, &IdleTasks::iconTipChanged, tray_, &TrayControl::SetToolTip);
+    // The menus that follow the focus follow it at once: a key that opens one of them
+    // right after the focus moved finds it as it should be.
+    connect(qApp, &QApplication::focusChanged, this, [this] { UpdateFocusDependentMenus(); });
     connect(idle_, &IdleTasks::pass, this, [this] {
         editorStatus_->Idle();
         UpdateEditorCount();
@@ -331,6 +334,10 @@ void TJB2::ShowNavigatorPreview() {
 
 void TJB2::UpdateFocusDependentMenus() {
     QWidget* focus = QApplication::focusWidget();
+    // While the menu bar is worked with the keyboard it holds the focus: the menus stay
+    // as the control the user came from set them, or the Editor menu would grey out
+    // under the user's eyes (and a disabled menu no longer takes Esc).
+    if (focus == menuBar() || QApplication::activePopupWidget()) return;
     const bool active = focus && (focus == noteEditor_ || focus == &navigators_->scratchpad());
     if (static_cast<int>(active) == editorActive_) return;
     editorActive_ = active;

@@ -11,7 +11,7 @@ namespace tessary {
 namespace {
 
 using A = EditorAction;
-using Click = void (EditorCommands::*)();
+using Click = void (*)(EditorCommands&);
 
 struct ActionSpec {
     EditorAction id;
@@ -21,46 +21,55 @@ struct ActionSpec {
 };
 
 const ActionSpec kActions[] = {
-    {A::Cut, "EditorCut", "Cu&t\tCtrl+X", &EditorCommands::EditorCutClick},
-    {A::Copy, "EditorCopy", "&Copy\tCtrl+C", &EditorCommands::EditorCopyClick},
-    {A::Paste, "EditorPaste", "&Paste\tCtrl+V", &EditorCommands::EditorPasteClick},
-    {A::SelectAll, "EditorSelectAll", "Select &All\tCtrl+A", &EditorCommands::EditorSelectAllClick},
-    {A::Bold, "BoldM", "Bold\tCtrl+B", &EditorCommands::BoldBClick},
-    {A::Italic, "ItalicM", "Italic\tCtrl+I", &EditorCommands::ItalicBClick},
-    {A::Underline, "UnderlineM", "Underline\tCtrl+U", &EditorCommands::ToggleUnderlineClick},
-    {A::StrikeOut, "StrikeOutM", "Strike Out\tCtrl+O", &EditorCommands::StrikeOutBClick},
-    {A::Font, "Font1", "Font...", &EditorCommands::FontBClick},
-    {A::FontSize, "FontSize", "Set Font Size", &EditorCommands::FontSizeClick},
-    {A::Courier10, "Courier10", "Courier 10 All", &EditorCommands::Courier10Click},
+    {A::Cut, "EditorCut", "Cu&t\tCtrl+X", [](EditorCommands& c) { c.EditorCutClick(); }},
+    {A::Copy, "EditorCopy", "&Copy\tCtrl+C", [](EditorCommands& c) { c.EditorCopyClick(); }},
+    {A::Paste, "EditorPaste", "&Paste\tCtrl+V", [](EditorCommands& c) { c.EditorPasteClick(); }},
+    {A::SelectAll, "EditorSelectAll", "Select &All\tCtrl+A",
+     [](EditorCommands& c) { c.EditorSelectAllClick(); }},
+    {A::Bold, "BoldM", "Bold\tCtrl+B", [](EditorCommands& c) { c.BoldBClick(); }},
+    {A::Italic, "ItalicM", "Italic\tCtrl+I", [](EditorCommands& c) { c.ItalicBClick(); }},
+    {A::Underline, "UnderlineM", "Underline\tCtrl+U",
+     [](EditorCommands& c) { c.ToggleUnderlineClick(); }},
+    {A::StrikeOut, "StrikeOutM", "Strike Out\tCtrl+O",
+     [](EditorCommands& c) { c.StrikeOutBClick(); }},
+    {A::Font, "Font1", "Font...", [](EditorCommands& c) { c.FontBClick(); }},
+    {A::FontSize, "FontSize", "Set Font Size", [](EditorCommands& c) { c.FontSizeClick(); }},
+    {A::Courier10, "Courier10", "Courier 10 All", [](EditorCommands& c) { c.Courier10Click(); }},
     {A::Editorialize, "Editorialize", "Gloss (editorialize)\tCtrl+G",
-     &EditorCommands::EditorializeClick},
-    {A::Unformat, "Plaintextify", "&Unformat", &EditorCommands::PlaintextifyClick},
+     [](EditorCommands& c) { c.EditorializeClick(); }},
+    {A::Unformat, "Plaintextify", "&Unformat", [](EditorCommands& c) { c.PlaintextifyClick(); }},
     {A::StripReturns, "StripReturns", "Strip Returns from selection\tCtrl+W",
-     &EditorCommands::StripReturnsClick},
-    {A::DelEOL, "DelEOL", "Delete to end of line\tCtrl+Y", &EditorCommands::DelEOLClick},
-    {A::ToggleWrap, "ToggleWrap", "Toggle Wrapping", &EditorCommands::ToggleWrapClick},
+     [](EditorCommands& c) { c.StripReturnsClick(); }},
+    {A::DelEOL, "DelEOL", "Delete to end of line\tCtrl+Y",
+     [](EditorCommands& c) { c.DelEOLClick(); }},
+    {A::ToggleWrap, "ToggleWrap", "Toggle Wrapping",
+     [](EditorCommands& c) { c.ToggleWrapClick(); }},
     {A::RTFCode, "RTFCode", "View Raw RTF Code", nullptr}, // takes the modifiers, below
     {A::DiscardAllChanges, "UndoAllChanges", "&Discard All Changes",
-     &EditorCommands::UndoAllChangesClick},
+     [](EditorCommands& c) { c.UndoAllChangesClick(); }},
     {A::OpenFile, "Open1", "Open file...", nullptr},
     {A::SaveToFile, "SaveToFile", "Save to file...", nullptr},
-    {A::CutToNotes, "CutToNotes", "to Notes", &EditorCommands::SelectionToNotesClick},
+    {A::CutToNotes, "CutToNotes", "to Notes", [](EditorCommands& c) { c.SelectionToNotesClick(); }},
     {A::CutToCategory, "CutToCategory", "to a given category", nullptr},
     {A::CutToLastUsed, "CutToLastUsed", "to ...", nullptr},
     {A::CutToScratchpad, "CutToScratchpad", "to the TessaryPad", nullptr},
-    {A::CutToTextFile, "CutToTextFile", "to a textfile", &EditorCommands::SelectionToTextFileClick},
+    {A::CutToTextFile, "CutToTextFile", "to a textfile",
+     [](EditorCommands& c) { c.SelectionToTextFileClick(); }},
     {A::CutToBoilerplate, "CutToBoilerplate", "to .boilerplate",
-     &EditorCommands::ToBoilerplateClick},
-    {A::CutToKeywords, "CutToKeywords", "to .keywords", &EditorCommands::ToKeywordsClick},
-    {A::CopyToNotes, "CopyToNotes", "to Notes", &EditorCommands::SelectionToNotesClick},
+     [](EditorCommands& c) { c.ToBoilerplateClick(); }},
+    {A::CutToKeywords, "CutToKeywords", "to .keywords",
+     [](EditorCommands& c) { c.ToKeywordsClick(); }},
+    {A::CopyToNotes, "CopyToNotes", "to Notes",
+     [](EditorCommands& c) { c.SelectionToNotesClick(); }},
     {A::CopyToCategory, "CopyToCategory", "to a given category", nullptr},
     {A::CopyToLastUsed, "CopyToLastUsed", "to ...", nullptr},
     {A::CopyToScratchpad, "CopyToScratchpad", "to the TessaryPad", nullptr},
     {A::CopyToTextFile, "CopyToTextFile", "to a textfile",
-     &EditorCommands::SelectionToTextFileClick},
+     [](EditorCommands& c) { c.SelectionToTextFileClick(); }},
     {A::CopyToBoilerplate, "CopyToBoilerplate", "to .boilerplate",
-     &EditorCommands::ToBoilerplateClick},
-    {A::CopyToKeywords, "CopyToKeywords", "to .keywords\tCtrl+K", &EditorCommands::ToKeywordsClick},
+     [](EditorCommands& c) { c.ToBoilerplateClick(); }},
+    {A::CopyToKeywords, "CopyToKeywords", "to .keywords\tCtrl+K",
+     [](EditorCommands& c) { c.ToKeywordsClick(); }},
 };
 
 // A menu layout: actions, separators (Separator) and the two selection submenus.
@@ -107,8 +116,7 @@ EditorActions::EditorActions(EditorCommands& commands) : commands_(commands) {
         auto* a = new QAction(QString::fromUtf8(spec.text), this);
         a->setObjectName(spec.objectName);
         if (spec.click)
-            connect(a, &QAction::triggered, this,
-                    [this, click = spec.click] { (commands_.*click)(); });
+            connect(a, &QAction::triggered, this, [this, click = spec.click] { click(commands_); });
         else if (spec.id != A::RTFCode)
             a->setEnabled(false);
         actions_[std::size_t(spec.id)] = a;

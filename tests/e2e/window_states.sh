@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # End to end under a real X server with a window manager and a notification area: a
 # maximised window hidden with Super+N comes back maximised, with its panes where they
-# were. Skips (77) where Xvfb, trayer, xdotool, openbox, wmctrl or xprop is missing.
+# were; Esc from the Editor menu gives the keys back to the editor at once. Skips (77) where Xvfb, trayer, xdotool, openbox, wmctrl or xprop is missing.
 # Usage: window_states.sh <program> [folder for screenshots]
 set -u
 app="$1"
@@ -30,6 +30,20 @@ maximised() { xprop -id "$win" _NET_WM_STATE 2>/dev/null | grep -q MAXIMIZED_VER
 geometry() { xdotool getwindowgeometry "$win" 2>/dev/null | sed -n 's/ *Geometry: //p'; }
 
 start_app
+# Into the first note's editor; Alt+E opens the Editor menu (enabled: the editor is where
+# the user came from), Esc closes it, and the next keys are typed into the note.
+xdotool key Return ctrl+End
+base=$(shown)
+xdotool key alt+e
+wait_for '[ "$(shown)" -gt "$base" ]' "Alt+E opened no menu"
+xdotool key Escape
+wait_for '[ "$(shown)" -le "$base" ]' "Esc did not close the Editor menu"
+xdotool type --delay 40 " today"
+xdotool key ctrl+s
+wait_for 'grep -q "Plant the tulips today" "$work/doc.tyx"' \
+  "the keys typed after Esc did not reach the editor"
+echo "ok: after Esc from the Editor menu the keys go to the editor"
+
 wmctrl -i -r "$win" -b add,maximized_vert,maximized_horz
 wait_for 'maximised && [ "$(geometry | cut -dx -f1)" -gt 1200 ]' "the window did not maximise"
 # The layout settles on the new size before it is measured.
@@ -46,4 +60,5 @@ wait_for 'maximised' "the window came back not maximised ($(geometry), was $befo
 wait_for '[ "$(geometry)" = "$before" ]' "the window came back at $(geometry), was $before"
 [ -n "$shots" ] && screenshot "$shots/maximised-after.png"
 echo "ok: a maximised window comes back from the tray maximised"
-echo "1 passed, 0 failed"
+
+echo "2 passed, 0 failed"

@@ -24,7 +24,7 @@ require() {
 }
 
 work=$(mktemp -d)
-display=":$((100 + RANDOM % 500))"
+display=""
 cleanup() {
   [ -n "${app_pid:-}" ] && kill "$app_pid" 2>/dev/null
   [ -n "${tray_pid:-}" ] && kill "$tray_pid" 2>/dev/null
@@ -39,15 +39,27 @@ wait_for() { # condition-command, what
 }
 
 start_x_with_tray() {
-  Xvfb "$display" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
+  # The server picks a display number nobody uses and tells it once it accepts clients.
+  Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
   x_pid=$!
+  wait_for '[ -s "$work/display" ]' "Xvfb did not start"
+  display=":$(head -1 "$work/display")"
   export DISPLAY="$display"
-  wait_for 'xdotool getmouselocation >/dev/null 2>&1' "Xvfb did not start"
-  trayer --edge top --align right --widthtype pixel --width 120 --height 24 >/dev/null 2>&1 &
-  tray_pid=$!
-  # The notification area is ready once its window is shown.
-  wait_for '[ -n "$(xdotool search --onlyvisible --class trayer 2>/dev/null)" ]' \
-    "trayer did not start"
+  wait_for 'xdotool getmouselocation >/dev/null 2>&1' "Xvfb did not answer"
+  local try
+  for try in 1 2 3; do
+    trayer --edge top --align right --widthtype pixel --width 120 --height 24 \
+      >"$work/trayer.log" 2>&1 &
+    tray_pid=$!
+    # The notification area is ready once its window is shown; a tray that gave up
+    # (it can lose the race with a server still starting) is started again.
+    for _ in $(seq 50); do
+      [ -n "$(xdotool search --onlyvisible --class trayer 2>/dev/null)" ] && return 0
+      kill -0 "$tray_pid" 2>/dev/null || break
+      sleep 0.1
+    done
+  done
+  fail "trayer did not start: $(cat "$work/trayer.log")"
 }
 
 visible() {
