@@ -455,6 +455,8 @@ GridRefresh TransferOutboxToNew(Session& session) {
 }
 
 GridRefresh TransferOutboxToLastUsed(Session& session) {
+    // Without a last-used category the command is not offered.
+    if (session.view.LastUsedCategoryName.empty()) return {};
     std::optional<Cell> temporary;
     if (!TransferPrelude(session, temporary)) return {};
     const TessaryDocument& doc = session.doc;
@@ -481,12 +483,15 @@ LastUsedCaptions LastUsedCategoryCaptions(const Session& session) {
     return out;
 }
 
-GridRefresh ColorizeOutbox(Session& session, bool background, std::int32_t colour) {
+GridRefresh ColorizeOutbox(Session& session, bool background, OutboxColourChooser& chooser) {
     const std::vector<Cell> cells = OutboxedNotes(session);
     if (cells.empty()) {
         session.ui.Message("Nought in the outbox.");
         return {};
     }
+    const std::optional<std::int32_t> chosen = chooser.ChooseColour(background);
+    if (!chosen) return {};
+    const std::int32_t colour = *chosen;
     const bool leave = session.ui.Confirm("Leave freshly colorized cells in the Outbox?",
                                           Buttons::YesNo) == Answer::Yes;
     TessaryDocument& doc = session.doc;

@@ -12,6 +12,7 @@
 #include "core/organise/gridedit.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -64,10 +65,16 @@ struct LastUsedCaptions {
 };
 LastUsedCaptions LastUsedCategoryCaptions(const Session& session);
 
-// Sets the background (`background` true) or the text colour (0x00BBGGRR) of every
-// outboxed note; a note without colours of its own starts from the normal ones. The
-// window picks the colour first; a cancelled pick does not call this.
-GridRefresh ColorizeOutbox(Session& session, bool background, std::int32_t colour);
+// The colour chooser the colouring command opens; nullopt when cancelled.
+class OutboxColourChooser {
+public:
+    virtual ~OutboxColourChooser() = default;
+    virtual std::optional<std::int32_t> ChooseColour(bool background) = 0;
+};
+// Sets the background (`background` true) or the text colour (0x00BBGGRR, picked with
+// `chooser`) of every outboxed note; a note without colours of its own starts from the
+// normal ones.
+GridRefresh ColorizeOutbox(Session& session, bool background, OutboxColourChooser& chooser);
 // Removes the own colours of every outboxed note.
 GridRefresh ResetOutboxColors(Session& session);
 // Sets the class (1..4; 0 removes it) of every outboxed note.

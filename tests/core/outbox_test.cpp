@@ -65,6 +65,16 @@ struct Fixture {
 
 using Notes = std::vector<std::string>;
 
+struct FixedColour : OutboxColourChooser {
+    std::optional<std::int32_t> colour;
+    int asked = 0;
+    explicit FixedColour(std::optional<std::int32_t> c) : colour(c) {}
+    std::optional<std::int32_t> ChooseColour(bool) override {
+        ++asked;
+        return colour;
+    }
+};
+
 TEST(Outbox, DuplicatesLandInReadingOrderAboveTheTargetRow) {
     Fixture f;
     f.Numbered(1, 5);
@@ -189,8 +199,10 @@ TEST(Outbox, EmptyOutboxSaysSo) {
     EXPECT_EQ(f.port.messages, (Notes{"Outbox empty."}));
     EXPECT_FALSE(f.doc.DocumentChanged);
     f.port.messages.clear();
-    EXPECT_FALSE(ColorizeOutbox(f.session, true, 0xFF).acted);
+    FixedColour red(0xFF);
+    EXPECT_FALSE(ColorizeOutbox(f.session, true, red).acted);
     EXPECT_EQ(f.port.messages, (Notes{"Nought in the outbox."}));
+    EXPECT_EQ(red.asked, 0);
 }
 
 TEST(Outbox, TransferWithAnEmptyOutboxTakesTheCurrentNote) {
@@ -325,8 +337,12 @@ TEST(Outbox, ColouringClassifyingClearingAndDestroying) {
     f.Numbered(1, 3);
     AddToOutbox(f.doc, 1, 1);
     AddToOutbox(f.doc, 1, 3);
+    FixedColour cancelled(std::nullopt);
+    EXPECT_FALSE(ColorizeOutbox(f.session, true, cancelled).acted);
+    EXPECT_FALSE(HasNoteColors(f.doc, 1, 1));
+    FixedColour red(0x0000FF);
     f.port.answers = {Answer::Yes}; // leave them in the Outbox
-    ColorizeOutbox(f.session, true, 0x0000FF);
+    ColorizeOutbox(f.session, true, red);
     EXPECT_EQ(GetNoteColors(f.doc, 1, 1).background, 0x0000FF);
     EXPECT_EQ(GetNoteColors(f.doc, 1, 1).text, f.session.settings.NormalText);
     EXPECT_FALSE(HasNoteColors(f.doc, 1, 2));
