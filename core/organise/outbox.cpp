@@ -269,14 +269,14 @@ GridRefresh PlaceOutboxHere(Session& session, Cell at, bool move) {
     const int tc = at.category, tr = at.row;
     if (tc < 1 || tc > kMaxCategories || tr < 1 || tr > kMaxRows) return out;
 
-    // 1. The follow-ups.
+    // The follow-ups.
     const bool clearAfter =
         move ? Decide(session, session.settings.OutboxOnMove, "Clear the Outbox afterward?")
              : Decide(session, session.settings.OutboxOnDupe, "Clear the Outbox afterward?");
     const bool keepCopies =
         move || Decide(session, session.settings.DupesOnDupe, "Add the duplicates to the Outbox?");
 
-    // 2. Categories in the Outbox as a unit.
+    // Categories in the Outbox as a unit.
     int units = 0;
     for (int c = 1; c <= kMaxCategories; ++c)
         if (doc.InUse(c) && Marked(doc, c, 0)) ++units;
@@ -312,7 +312,7 @@ GridRefresh PlaceOutboxHere(Session& session, Cell at, bool move) {
         return out;
     }
 
-    // 4. Gather from the last category and row up, so that inserting each one at tr
+    // Gather from the last category and row up, so that inserting each one at tr
     // would leave them in reading order; collected the same way and reversed below.
     std::vector<Taken> gathered;
     gathered.reserve(count);
@@ -336,14 +336,14 @@ GridRefresh PlaceOutboxHere(Session& session, Cell at, bool move) {
                 gathered.push_back(std::move(t));
             }
         }
-        if (touched) {
-            CategoryChanged(session, c);
-            if (move) RefreshCategoryWordTotal(session, c);
-        }
+        // The category's cached word total is forgotten here and counted again when it is
+        // next shown: counting every touched category now would make a move of a spread
+        // Outbox cost as much as counting the whole document.
+        if (touched) CategoryChanged(session, c);
     }
     std::reverse(gathered.begin(), gathered.end());
 
-    // 6. Insert them above the note at tr.
+    // Insert them above the note at tr.
     if (EntryCount(doc, tc) < tr) EnsureCell(session, tc, tr - 1);
     EnsureOptionLine(doc, tc, tr - 1);
     auto& notes = doc.CategoryNotes[static_cast<std::size_t>(tc)];
@@ -366,16 +366,15 @@ GridRefresh PlaceOutboxHere(Session& session, Cell at, bool move) {
         if (!keepCopies) RemoveFromOutbox(doc, tc, r);
     }
     CategoryChanged(session, tc);
-    RefreshCategoryWordTotal(session, tc);
 
-    // 7. The grid and the editor.
+    // The grid and the editor.
     session.view.GridRowCount = std::max(session.view.GridRowCount, EntryCount(doc, tc));
     if (tr >= EntryCount(doc, tc))
         out.resetEditor = true;
     else
         out.selectNote = true;
 
-    // 8. Clearing afterwards takes the unit marks too.
+    // Clearing afterwards takes the unit marks too.
     if (clearAfter)
         for (int c = 1; c <= kMaxCategories; ++c)
             if (doc.InUse(c) && Marked(doc, c, 0)) {
@@ -580,10 +579,7 @@ GridRefresh DestroyOutbox(Session& session) {
             OptionLine(doc, c, r).clear();
             touched = true;
         }
-        if (touched) {
-            CategoryChanged(session, c);
-            RefreshCategoryWordTotal(session, c);
-        }
+        if (touched) CategoryChanged(session, c); // its word total is counted when shown
     }
     session.view.BroadcasterListChanged = true;
     MarkDocumentChanged(session);
