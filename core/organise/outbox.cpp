@@ -20,6 +20,9 @@ namespace {
 
 constexpr std::size_t kMaxEntries = 65535; // the name and 65534 notes
 
+constexpr std::string_view kUnitRefusal =
+    "Notes in Outboxed categories cannot\r\nbe added to the Outbox individually.";
+
 int EntryCount(const TessaryDocument& doc, int c) {
     return static_cast<int>(doc.CategoryNotes[static_cast<std::size_t>(c)].size());
 }
@@ -206,8 +209,7 @@ GridRefresh ToggleNoteOutbox(Session& session, Cell at) {
     if (IsOutboxed(doc, c, r)) {
         RemoveFromOutbox(doc, c, r);
     } else if (IsOutboxed(doc, c, 0)) {
-        session.ui.Message("Notes in Outboxed categories cannot\r\nbe added to the Outbox "
-                           "individually.");
+        session.ui.Message(kUnitRefusal);
         return out;
     } else {
         AddToOutbox(doc, c, r);
@@ -246,6 +248,10 @@ GridRefresh ToggleCategoryOutbox(Session& session, int c) {
 GridRefresh AddCategoryNotesToOutbox(Session& session, int c) {
     TessaryDocument& doc = session.doc;
     if (!doc.InUse(c)) return {};
+    if (Marked(doc, c, 0)) {
+        session.ui.Message(kUnitRefusal);
+        return {};
+    }
     for (int r = 1; r < EntryCount(doc, c); ++r)
         AddToOutbox(doc, c, r);
     CategoryChanged(session, c);

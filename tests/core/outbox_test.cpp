@@ -301,7 +301,9 @@ TEST(Outbox, CategoryAsAUnitAndItsNotesExcludeEachOther) {
     // A note of a unit category cannot join alone.
     f.port.messages.clear();
     EXPECT_FALSE(ToggleNoteOutbox(f.session, {1, 1}).acted);
-    EXPECT_EQ(f.port.messages.size(), 1u);
+    EXPECT_FALSE(AddCategoryNotesToOutbox(f.session, 1).acted);
+    EXPECT_EQ(f.port.messages.size(), 2u);
+    EXPECT_FALSE(IsOutboxed(f.doc, 1, 1));
     EXPECT_TRUE(ToggleCategoryOutbox(f.session, 1).acted);
     EXPECT_FALSE(OutboxNotEmpty(f.doc));
     AddCategoryNotesToOutbox(f.session, 1);
