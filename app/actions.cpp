@@ -82,7 +82,7 @@ const std::vector<ActionSpec>& Specs() {
         {Act::CategoryOutbox, "Category <-> &Outbox"},
         {Act::AddCategoryNotesToOutbox, "Add this cat's notes to Outbox"},
         {Act::RemoveCategoryNotesFromOutbox, "Remove this cat's notes from Outbox"},
-        {Act::NavigatorToOutbox, "Navigator -> Outbox", {}, {}, false},
+        {Act::NavigatorToOutbox, "Navigator -> Outbox"},
         {Act::CombineOutboxHere, "Combine Outboxed Notes Here"},
         {Act::TransferOutboxElsewhere, "Transfer Outbox Elsewhere"},
         {Act::OutboxBackground, "Background"},

@@ -3,10 +3,14 @@
 #include "app/actions.h"
 #include "app/gridinput.h"
 #include "app/menulayouts.h"
+#include "app/navigators.h"
+#include "core/model/navigation.h"
 #include "core/organise/outbox.h"
 #include "core/text/win1252.h"
 #include "grid/colorcommands.h"
 
+#include <QItemSelectionModel>
+#include <QListView>
 #include <QMenu>
 #include <QWidget>
 
@@ -30,6 +34,18 @@ private:
     const Session& session_;
     QWidget* parent_;
 };
+
+// The grid navigator's list and its entries, when the window has them.
+struct GridList {
+    QListView* view = nullptr;
+    const NavigatorModel* model = nullptr;
+};
+GridList FindGridList(QWidget* window) {
+    GridList list;
+    if (window) list.view = window->findChild<QListView*>("GridBox");
+    if (list.view) list.model = dynamic_cast<const NavigatorModel*>(list.view->model());
+    return list;
+}
 
 QString FromDoc(const std::string& text) {
     return QString::fromStdString(text::Win1252ToUtf8(text));
@@ -81,6 +97,31 @@ void ConnectOutboxCommands(ActionRegistry& a, Session& session, GridInput& grid,
     for (int n = 0; n <= 4; ++n)
         a.On(classes[n], context,
              [&grid, n] { grid.Run([n](Session& s, Cell) { return ClassifyOutbox(s, n); }); });
+
+    // The cells the grid navigator lists: all of them, and the selected ones (the current
+    // entry when nothing is selected).
+    a.On(Act::NavigatorToOutbox, context, [&grid, dialogParent] {
+        const GridList list = FindGridList(dialogParent);
+        if (!list.model) return;
+        std::vector<CellRef> entries, selected;
+        for (const NavigatorModel::Line& line : list.model->lines())
+            entries.push_back(line.tag);
+        if (QItemSelectionModel* selection = list.view->selectionModel()) {
+            for (const QModelIndex& index : selection->selectedIndexes())
+                selected.push_back(entries.at(static_cast<std::size_t>(index.row())));
+            if (selected.empty() && selection->currentIndex().isValid())
+                selected.push_back(
+                    entries.at(static_cast<std::size_t>(selection->currentIndex().row())));
+        }
+        grid.Run([&entries, &selected](Session& s, Cell) {
+            return NavigatorToOutbox(s, entries, selected);
+        });
+    });
+    a.SetRule(Act::NavigatorToOutbox, [&session, dialogParent] {
+        const GridList list = FindGridList(dialogParent);
+        return session.view.GridChooserIndex != Index(GridView::Categories) && list.model &&
+               !list.model->lines().empty();
+    });
 
     // "Transfer Outbox to Last Used" names the category and works only while there is one.
     a.SetRule(Act::TransferOutboxToLastUsed, [&a, &session] {

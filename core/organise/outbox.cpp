@@ -194,6 +194,38 @@ GridRefresh CombineOutboxHere(Session& session, Cell at) {
     return out;
 }
 
+GridRefresh NavigatorToOutbox(Session& session, const std::vector<CellRef>& entries,
+                              const std::vector<CellRef>& selected) {
+    const std::vector<CellRef>* chosen = &selected;
+    if (selected.size() <= 1) {
+        const Answer answer =
+            session.ui.Confirm("Just the one?\r\n(No = all)", Buttons::YesNoCancel);
+        if (answer == Answer::Cancel) return {};
+        if (answer == Answer::No) chosen = &entries;
+    }
+    TessaryDocument& doc = session.doc;
+    GridRefresh out;
+    bool refused = false;
+    for (const CellRef ref : *chosen) {
+        const int c = CellCategory(ref), r = CellRow(ref);
+        if (!GridNoteExists(doc, c, r) || Marked(doc, c, r)) continue;
+        if (Marked(doc, c, 0)) {
+            refused = true;
+            continue;
+        }
+        AddToOutbox(doc, c, r);
+        NoteChanged(session, c, r);
+        out.cells.push_back({c, r});
+    }
+    if (!out.cells.empty()) {
+        MarkDocumentChanged(session);
+        out.acted = true;
+        out.refillGridBox = true;
+    }
+    if (refused) session.ui.Message(kUnitRefusal);
+    return out;
+}
+
 bool OutboxNotEmpty(const TessaryDocument& doc) {
     for (int c = 1; c <= kMaxCategories; ++c)
         for (const std::string& line : doc.OptionLines[static_cast<std::size_t>(c)])

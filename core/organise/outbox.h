@@ -15,6 +15,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tessary {
 
@@ -31,6 +32,12 @@ GridRefresh ToggleCategoryOutbox(Session& session, int c);
 // Adds or removes every note (rows 1..) of category c.
 GridRefresh AddCategoryNotesToOutbox(Session& session, int c);
 GridRefresh RemoveCategoryNotesFromOutbox(Session& session, int c);
+
+// Adds the notes the grid navigator lists (each entry's cell) to the Outbox. With several
+// entries selected, those; otherwise asks "Just the one?": Yes adds the selected entry,
+// No every entry, Cancel nothing. Notes of a category in the Outbox as a unit stay out.
+GridRefresh NavigatorToOutbox(Session& session, const std::vector<CellRef>& entries,
+                              const std::vector<CellRef>& selected);
 
 // Combines the outboxed cells, in reading order and with a centred "#" between two, into
 // the note at `at` (a category in the Outbox as a unit gives its name). The result is

@@ -524,3 +524,40 @@ TEST(Outbox, CombineTooLargeIsRefused) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(Outbox, NavigatorEntriesJoinTheOutbox) {
+    struct Row {
+        const char* name;
+        std::vector<CellRef> selected;
+        std::optional<Answer> answer; // to "Just the one?"
+        std::vector<Cell> outboxed;
+    } rows[] = {
+        {"several selected", {MakeCellRef(1, 1), MakeCellRef(1, 3)}, {}, {{1, 1}, {1, 3}}},
+        {"one selected, just that one", {MakeCellRef(1, 2)}, Answer::Yes, {{1, 2}}},
+        {"one selected, all", {MakeCellRef(1, 2)}, Answer::No, {{1, 1}, {1, 2}, {1, 3}, {2, 1}}},
+        {"cancelled", {MakeCellRef(1, 2)}, Answer::Cancel, {}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Fixture f;
+        f.Numbered(1, 3);
+        f.Numbered(2, 1);
+        f.Numbered(3, 1);
+        AddToOutbox(f.doc, 3, 0); // a unit category's note stays out
+        const std::vector<CellRef> entries = {MakeCellRef(1, 1), MakeCellRef(1, 2),
+                                              MakeCellRef(1, 3), MakeCellRef(2, 1),
+                                              MakeCellRef(3, 1), MakeCellRef(2, 9)};
+        if (row.answer) f.port.answers = {*row.answer};
+        NavigatorToOutbox(f.session, entries, row.selected);
+        std::vector<Cell> outboxed;
+        for (int c = 1; c <= 3; ++c)
+            for (int r = 1; r <= f.doc.RowCount(c); ++r)
+                if (IsOutboxed(f.doc, c, r)) outboxed.push_back({c, r});
+        EXPECT_EQ(outboxed, row.outboxed);
+        EXPECT_EQ(f.doc.DocumentChanged, !row.outboxed.empty());
+    }
+}
+
+} // namespace

@@ -117,6 +117,25 @@ private slots:
         QCOMPARE(doc.NoteText(1, 1), std::string("four"));
         QCOMPARE(doc.RowCount(1), 3);
     }
+    // "Navigator -> Outbox" takes the grid navigator's entries: the bookmarked note.
+    void navigatorEntriesJoinTheOutbox() {
+        Fixture f;
+        f.Start();
+        TessaryDocument& doc = f.session.doc;
+        ActionRegistry& actions = f.window.actions();
+        actions.Refresh(Act::NavigatorToOutbox);
+        QVERIFY(!actions.get(Act::NavigatorToOutbox)->isEnabled()); // the Categories view
+        auto* chooser = f.window.findChild<QComboBox*>("GridChooser");
+        QVERIFY(chooser);
+        chooser->setCurrentIndex(Index(GridView::Bookmarks));
+        actions.Refresh(Act::NavigatorToOutbox);
+        QVERIFY(actions.get(Act::NavigatorToOutbox)->isEnabled());
+        f.port.answers = {Answer::No}; // "Just the one?" No: every entry
+        actions.get(Act::NavigatorToOutbox)->trigger();
+        QVERIFY(IsOutboxed(doc, 1, 2));
+        QVERIFY(!IsOutboxed(doc, 1, 1));
+        QVERIFY(doc.DocumentChanged);
+    }
     void editorMenuAndEditorPopShareTheirActions() {
         Fixture f;
         f.Start();
