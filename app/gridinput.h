@@ -55,6 +55,9 @@ public:
     void ToggleSelectionOutbox();
     // The note's launch command for the current cell.
     void LaunchCurrent();
+    // Runs a command on the current cell with the editor's edits stored first and the
+    // editor following its note.
+    void Run(const std::function<GridRefresh(Session&, Cell)>& command);
 
     // NoteGridInput.
     bool gridKeyPress(QKeyEvent* event) override;
@@ -70,9 +73,6 @@ protected:
 private:
     bool KeyDown(QKeyEvent* event, bool ctrl, bool shift);
     bool KeyCharacter(QKeyEvent* event);
-    // Runs a command on the current cell with the editor's edits stored first and the
-    // editor following its note.
-    void Run(const std::function<GridRefresh(Session&, Cell)>& command);
     void Preview(int c, int r);
     // Whether the editor navigator has to be refilled for a new current column.
     bool ColumnChanged(int c) const;

@@ -11,6 +11,7 @@
 #include "app/menufocus.h"
 #include "app/menulayouts.h"
 #include "app/navigators.h"
+#include "app/outboxcommands.h"
 #include "app/panelayout.h"
 #include "app/progress.h"
 #include "app/tray.h"
@@ -271,6 +272,7 @@ void TJB2::ConnectCommands() {
         if (PlaintextifyTessary(session_)) GridChanged();
     });
     a.On(Act::SelectionOutbox, this, [this] { gridInput_->ToggleSelectionOutbox(); });
+    ConnectOutboxCommands(a, session_, *gridInput_, this, {findChild<QMenu*>("OutboxM"), gridPop_});
 
     // The editor commands the editor's own menus do not show.
     const std::pair<Act, void (EditorCommands::*)()> editorClicks[] = {

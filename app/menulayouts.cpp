@@ -32,11 +32,31 @@ const MenuLayout NoteColor{
 const MenuLayout Note{"&Note",
                       "NoteM",
                       {Act::NoteLaunch, Act::NoteSaveAsText, Act::CopyToEditorScratchpad,
-                       Act::NoteWordGoal, NoteColor}};
+                       Act::NoteWordGoal, NoteColor, MenuItem::Line(), Act::NoteOutbox}};
 
-const MenuLayout Category{"&Category", "Category", {Act::CategoryWordGoal}};
+const MenuLayout Category{"&Category",
+                          "Category",
+                          {Act::CategoryWordGoal, MenuItem::Line(), Act::CategoryOutbox,
+                           Act::AddCategoryNotesToOutbox, Act::RemoveCategoryNotesFromOutbox}};
 
-const MenuLayout Outbox{"&Outbox", nullptr, {Act::Coming}};
+const MenuLayout OutboxColor{
+    "Colorize Outbox",
+    nullptr,
+    {Act::OutboxBackground, Act::OutboxTextColor, Act::OutboxNormalColors}};
+
+const MenuLayout OutboxClass{"Classify Outbox",
+                             nullptr,
+                             {Act::ClassifyOutbox1, Act::ClassifyOutbox2, Act::ClassifyOutbox3,
+                              Act::ClassifyOutbox4, Act::DeclassifyOutbox}};
+
+const MenuLayout Outbox{"&Outbox",
+                        "OutboxM",
+                        {Act::NavigatorToOutbox, MenuItem::Line(), Act::CombineOutboxHere,
+                         Act::DuplicateOutboxHere, Act::MoveOutboxHere,
+                         Act::TransferOutboxElsewhere, Act::TransferOutboxToNew,
+                         Act::TransferOutboxToLastUsed, MenuItem::Line(), OutboxColor, OutboxClass,
+                         MenuItem::Line(), Act::SynchroNoteizeOutbox, Act::DeSynchroNoteizeOutbox,
+                         MenuItem::Line(), Act::ClearOutbox, Act::DestroyOutbox}};
 const MenuLayout Pop{"&Pop", nullptr, {Act::Coming}};
 
 const MenuLayout View{"&View",
@@ -67,13 +87,19 @@ const MenuLayout GridClass{
     nullptr,
     {Act::Class1, Act::Class2, Act::Class3, Act::Class4, Act::Declassify, GridTransferClass}};
 
+const MenuLayout GridOutboxSpecial{"Outbox Special",
+                                   nullptr,
+                                   {Act::CombineOutboxHere, Act::AddCategoryNotesToOutbox,
+                                    Act::RemoveCategoryNotesFromOutbox, OutboxColor, OutboxClass,
+                                    MenuItem::Line(), Act::ClearOutbox, Act::DestroyOutbox}};
+
 const MenuLayout GridPopup{"",
                            "GridPopThynne",
-                           {Act::SyncListToggle, Act::SelectionOutbox, MenuItem::Line(),
-                            Act::DuplicateOutboxHere, Act::MoveOutboxHere, Act::TransferOutboxTo,
-                            Act::TransferOutboxToNew, Act::TransferOutboxToLastUsed,
-                            MenuItem::Line(), GridClass, MenuItem::Line(), Act::NoteLaunch,
-                            Act::NoteSaveAsText}};
+                           {Act::SyncListToggle, Act::NoteOutbox, Act::SelectionOutbox,
+                            MenuItem::Line(), Act::DuplicateOutboxHere, Act::MoveOutboxHere,
+                            Act::TransferOutboxTo, Act::TransferOutboxToNew,
+                            Act::TransferOutboxToLastUsed, GridOutboxSpecial, MenuItem::Line(),
+                            GridClass, MenuItem::Line(), Act::NoteLaunch, Act::NoteSaveAsText}};
 
 } // namespace menus
 

@@ -43,12 +43,15 @@ extern const MenuLayout Note;
 extern const MenuLayout NoteColor; // inside Note
 extern const MenuLayout Category;
 extern const MenuLayout Outbox;
+extern const MenuLayout OutboxColor; // inside Outbox and GridOutboxSpecial
+extern const MenuLayout OutboxClass; // inside Outbox and GridOutboxSpecial
 extern const MenuLayout Pop;
 extern const MenuLayout View; // the count submenus and switches follow these items
 extern const MenuLayout Tools;
 extern const MenuLayout Help;
 extern const MenuLayout Tray;
 extern const MenuLayout GridPopup;
+extern const MenuLayout GridOutboxSpecial; // inside GridPopup
 extern const MenuLayout GridClass;         // inside GridPopup
 extern const MenuLayout GridTransferClass; // inside GridClass
 } // namespace menus

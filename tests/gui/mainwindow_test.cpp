@@ -7,6 +7,7 @@
 #include "app/qtuiport.h"
 #include "core/model/cellref.h"
 #include "core/model/navigation.h"
+#include "core/model/options.h"
 #include "core/storage/save.h"
 #include "editor/editoractions.h"
 #include "support/scripted_port.h"
@@ -76,6 +77,64 @@ private slots:
         QVERIFY(chosen);
         QCOMPARE(chosen->first, std::string("Courier New"));
         QCOMPARE(chosen->second, 10.0);
+    }
+    // The Outbox menu's commands act on the document: a duplicate lands above the current
+    // note, and "Outbox Special" in the grid's pop-up destroys the outboxed notes after a Yes.
+    void outboxMenuCommandsChangeTheDocument() {
+        Fixture f;
+        f.Start();
+        TessaryDocument& doc = f.session.doc;
+        QCOMPARE(doc.RowCount(1), 2);
+        AddToOutbox(doc, 1, 2);
+        f.session.view.CurrentCol = 1;
+        f.session.view.CurrentRow = 1;
+        auto find = [](const QMenu* menu, const QString& text) -> QAction* {
+            for (QAction* a : menu->actions())
+                if (a->text() == text) return a;
+            return nullptr;
+        };
+        auto* outbox = f.window.findChild<QMenu*>("OutboxM");
+        QVERIFY(outbox);
+        QAction* duplicate = find(outbox, "Duplicate Outbox Here");
+        QVERIFY(duplicate && duplicate->isEnabled());
+        duplicate->trigger(); // both questions answered No: the copy is not outboxed
+        QCOMPARE(doc.RowCount(1), 3);
+        QCOMPARE(doc.NoteText(1, 1), std::string("four"));
+        QCOMPARE(doc.NoteText(1, 3), std::string("four"));
+        QVERIFY(doc.DocumentChanged);
+        QVERIFY(IsOutboxed(doc, 1, 3));
+        QVERIFY(!IsOutboxed(doc, 1, 1));
+
+        QMenu* special = nullptr;
+        for (QMenu* m : f.window.gridPopupMenu()->findChildren<QMenu*>())
+            if (m->title() == "Outbox Special") special = m;
+        QVERIFY(special);
+        QAction* destroy = find(special, "Destroy Outboxed Notes");
+        QVERIFY(destroy);
+        f.port.answers = {Answer::Yes};
+        destroy->trigger();
+        QCOMPARE(doc.NoteText(1, 3), std::string());
+        QCOMPARE(doc.NoteText(1, 1), std::string("four"));
+        QCOMPARE(doc.RowCount(1), 3);
+    }
+    // "Navigator -> Outbox" takes the grid navigator's entries: the bookmarked note.
+    void navigatorEntriesJoinTheOutbox() {
+        Fixture f;
+        f.Start();
+        TessaryDocument& doc = f.session.doc;
+        ActionRegistry& actions = f.window.actions();
+        actions.Refresh(Act::NavigatorToOutbox);
+        QVERIFY(!actions.get(Act::NavigatorToOutbox)->isEnabled()); // the Categories view
+        auto* chooser = f.window.findChild<QComboBox*>("GridChooser");
+        QVERIFY(chooser);
+        chooser->setCurrentIndex(Index(GridView::Bookmarks));
+        actions.Refresh(Act::NavigatorToOutbox);
+        QVERIFY(actions.get(Act::NavigatorToOutbox)->isEnabled());
+        f.port.answers = {Answer::No}; // "Just the one?" No: every entry
+        actions.get(Act::NavigatorToOutbox)->trigger();
+        QVERIFY(IsOutboxed(doc, 1, 2));
+        QVERIFY(!IsOutboxed(doc, 1, 1));
+        QVERIFY(doc.DocumentChanged);
     }
     void editorMenuAndEditorPopShareTheirActions() {
         Fixture f;
