@@ -192,3 +192,203 @@ TEST(FindEngine, TheSearcherFindsAMatchAcrossItsWorkingBlocks) {
 }
 
 } // namespace
+
+#include "core/find/findnotes.h"
+#include "core/model/options.h"
+#include "support/scripted_port.h"
+#include "support/temp_dir.h"
+
+#include <fstream>
+
+namespace {
+
+using test::ScriptedPort;
+
+// A port whose Shift key is held down from the n-th poll on.
+struct InterruptingPort : ScriptedPort {
+    int pollsBeforeShift = 0;
+    bool InterruptRequested() override { return pollsBeforeShift-- <= 0; }
+};
+
+void Fill(Session& session, int c, const std::string& name, const std::vector<std::string>& notes) {
+    auto& list = session.doc.CategoryNotes[c];
+    list.assign(1, {name, 0});
+    for (const auto& text : notes)
+        list.push_back({text, 0});
+}
+
+std::vector<std::string> Found(const FindNotesResult& result) {
+    std::vector<std::string> cells;
+    for (CellRef ref : result.found)
+        cells.push_back(std::to_string(ref >> 16) + ":" + std::to_string(ref & 0xFFFF));
+    return cells;
+}
+
+using Cells = std::vector<std::string>;
+
+TEST(FindNotes, SplitsCommaSeparatedTerms) {
+    const struct {
+        const char* name;
+        const char* text;
+        std::vector<std::string> terms;
+    } cases[] = {
+        {"commas and blanks", "red, apple", {"red", "apple"}},
+        {"blanks alone separate", "red apple", {"red", "apple"}},
+        {"quotes hold both", "\"red, ripe\" apple", {"red, ripe", "apple"}},
+        {"a doubled quote inside quotes", "\"say \"\"hi\"\"\"", {"say \"hi\""}},
+        {"an empty place between commas", "a,,b", {"a", "", "b"}},
+        {"a comma at the end", "a,", {"a", ""}},
+        {"leading blanks", "  a", {"a"}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(SplitTerms(c.text), c.terms) << c.name;
+}
+
+TEST(FindNotes, BoundedFindNeedsEveryTerm) {
+    ScriptedPort port;
+    Session session(port);
+    Fill(session, 1, "Fruit", {"a red apple", "red", "apple", "Apple, RED!"});
+    Fill(session, 2, "More", {"green apple", "redapple pie"});
+    FindRequest request;
+    request.text = "red, apple";
+    request.bounded = true;
+    FindNotesResult result = FindNotes(session, request, false);
+    EXPECT_EQ(result.outcome, FindNotesOutcome::Found);
+    EXPECT_EQ(result.terms, (std::vector<std::string>{"apple", "red"})); // longest first
+    EXPECT_EQ(Found(result), (Cells{"1:1", "1:4", "2:2"}));
+    EXPECT_EQ(result.status.substr(0, 9), "3 found i");
+    EXPECT_EQ(session.doc.CategoryNotes[1][1].tag, 2);
+    EXPECT_EQ(session.doc.CategoryNotes[1][2].tag, 0);
+    EXPECT_EQ(session.view.GridChooserIndex, kFoundNotesView);
+
+    request.wholeWords = true;
+    EXPECT_EQ(Found(FindNotes(session, request, false)), (Cells{"1:1", "1:4"}));
+    request.matchCase = true;
+    EXPECT_EQ(Found(FindNotes(session, request, false)), (Cells{"1:1"}));
+}
+
+TEST(FindNotes, OfTermsOfEqualLengthTheLaterIsSearchedFirst) {
+    ScriptedPort port;
+    Session session(port);
+    Fill(session, 1, "A", {"cat dog"});
+    FindRequest request;
+    request.text = "cat,dog,mouse";
+    request.bounded = true;
+    const FindNotesResult result = FindNotes(session, request, false);
+    EXPECT_EQ(result.terms, (std::vector<std::string>{"mouse", "dog", "cat"}));
+    EXPECT_EQ(result.outcome, FindNotesOutcome::TermNotFound);
+    EXPECT_EQ(result.status, "? \"mouse\"");
+}
+
+TEST(FindNotes, AnAbsentTermClearsEveryMark) {
+    ScriptedPort port;
+    Session session(port);
+    Fill(session, 1, "A", {"apple", "pear", "apple and pear"});
+    FindRequest request;
+    request.text = "apple";
+    ASSERT_EQ(Found(FindNotes(session, request, false)), (Cells{"1:1", "1:3"}));
+
+    request.text = "plum";
+    const FindNotesResult result = FindNotes(session, request, false);
+    EXPECT_EQ(result.outcome, FindNotesOutcome::TermNotFound);
+    EXPECT_EQ(result.status, "? \"plum\"");
+    EXPECT_TRUE(result.alert);
+    EXPECT_TRUE(result.found.empty());
+    EXPECT_TRUE(FoundNotesList(session).empty());
+
+    // In bounded mode a later term without hits undoes what the first ones marked.
+    request.text = "apple, plum";
+    request.bounded = true;
+    EXPECT_EQ(FindNotes(session, request, false).status, "? \"plum\"");
+    EXPECT_TRUE(FoundNotesList(session).empty());
+}
+
+TEST(FindNotes, ANoteShorterThanAllTermsTogetherIsNotExamined) {
+    ScriptedPort port;
+    Session session(port);
+    // Both notes hold both terms, but the first is shorter than the two together.
+    Fill(session, 1, "A", {"apple", "apple!"});
+    FindRequest request;
+    request.text = "apple, a";
+    request.bounded = true;
+    EXPECT_EQ(Found(FindNotes(session, request, false)), (Cells{"1:2"}));
+}
+
+TEST(FindNotes, HoldingShiftLeavesNoMark) {
+    InterruptingPort port;
+    Session session(port);
+    for (int c = 1; c <= 3; ++c)
+        Fill(session, c, "C", {"apple"});
+    port.pollsBeforeShift = 2; // two categories searched, then Shift
+    FindRequest request;
+    request.text = "apple";
+    const FindNotesResult result = FindNotes(session, request, false);
+    EXPECT_EQ(result.outcome, FindNotesOutcome::Interrupted);
+    EXPECT_EQ(result.status, "Interrupted on \"apple\"");
+    EXPECT_TRUE(FoundNotesList(session).empty());
+}
+
+TEST(FindNotes, FindNotesInSearchesOnlyTheScope) {
+    ScriptedPort port;
+    Session session(port);
+    Fill(session, 1, "A", {"apple"});
+    Fill(session, 2, "B", {"apple"});
+    Fill(session, 3, "C", {"apple"});
+    session.doc.OptionLines[2] = {" [B][SC][Class]01"};
+    SetFindScope(session, {1, 3});
+    EXPECT_TRUE(IsInFindScope(session.doc, 1, 0));
+    EXPECT_TRUE(IsInFindScope(session.doc, 3, 0));
+    // Taken out: what followed the tag comes first, then what preceded it.
+    EXPECT_EQ(session.doc.OptionLines[2][0], "[Class]01 [B]");
+    FindRequest request;
+    request.text = "apple";
+    EXPECT_EQ(Found(FindNotes(session, request, true)), (Cells{"1:1", "3:1"}));
+    EXPECT_EQ(Found(FindNotes(session, request, false)), (Cells{"1:1", "2:1", "3:1"}));
+}
+
+TEST(FindNotes, CharactersBeyondTheCodePageAreFoundAndNeverMatchAQuestionMark) {
+    ScriptedPort port;
+    Session session(port);
+    // "Tokyo 東京" in rich text, and a plain note with a real question mark.
+    Fill(session, 1, "A",
+         {"{\\rtf1\\ansi\\uc1 Tokyo \\u26481?\\u20140?}", "Tokyo ??", "{\\rtf1\\ansi why?}"});
+    FindRequest request;
+    request.text = "\xE6\x9D\xB1\xE4\xBA\xAC"; // 東京
+    EXPECT_EQ(Found(FindNotes(session, request, false)), (Cells{"1:1"}));
+    request.text = "Tokyo ??";
+    EXPECT_EQ(Found(FindNotes(session, request, false)), (Cells{"1:2"}));
+    request.text = "?";
+    EXPECT_EQ(Found(FindNotes(session, request, false)), (Cells{"1:2", "1:3"}));
+    request.text = "tokyo \xE6\x9D\xB1";
+    EXPECT_EQ(Found(FindNotes(session, request, false)), (Cells{"1:1"}));
+}
+
+TEST(FindNotes, TheLineBreakSubstituteSpansLines) {
+    ScriptedPort port;
+    Session session(port);
+    Fill(session, 1, "A", {"end\r\nstart", "end start"});
+    FindRequest request;
+    request.text = "end!start";
+    request.useLineBreakSubstitute = true;
+    EXPECT_EQ(Found(FindNotes(session, request, false)), (Cells{"1:1"}));
+}
+
+TEST(FindNotes, ALinkedNoteIsReadFromItsFile) {
+    test::TempDir dir;
+    const std::string path = dir.File("linked.txt"), gone = dir.File("gone.txt");
+    std::ofstream(path) << "walnut\n";
+    ScriptedPort port;
+    Session session(port);
+    Fill(session, 1, "A", {path, gone + "\x01walnut\r\n"});
+    SetLinked(session.doc, 1, 1, path);
+    SetLinked(session.doc, 1, 2, gone);
+    FindRequest request;
+    request.text = "walnut";
+    // The note that held only its path now holds the file's text; the one whose file is
+    // gone is searched as empty and left as it was.
+    EXPECT_EQ(Found(FindNotes(session, request, false)), (Cells{"1:1"}));
+    EXPECT_EQ(session.doc.CategoryNotes[1][1].text, path + "\x01walnut\r\n");
+    EXPECT_EQ(session.doc.CategoryNotes[1][2].text, gone + "\x01walnut\r\n");
+}
+
+} // namespace
