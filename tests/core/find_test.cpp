@@ -195,10 +195,13 @@ TEST(FindEngine, TheSearcherFindsAMatchAcrossItsWorkingBlocks) {
 
 #include "core/find/findnotes.h"
 #include "core/model/options.h"
+#include "core/storage/write_document.h"
 #include "support/scripted_port.h"
 #include "support/temp_dir.h"
 
+#include <cstdio>
 #include <fstream>
+#include <sys/wait.h>
 
 namespace {
 
@@ -389,6 +392,68 @@ TEST(FindNotes, ALinkedNoteIsReadFromItsFile) {
     EXPECT_EQ(Found(FindNotes(session, request, false)), (Cells{"1:1"}));
     EXPECT_EQ(session.doc.CategoryNotes[1][1].text, path + "\x01walnut\r\n");
     EXPECT_EQ(session.doc.CategoryNotes[1][2].text, gone + "\x01walnut\r\n");
+}
+
+// ---- tessary-cli find --------------------------------------------------------------------
+
+struct FindRun {
+    int exitCode = -1;
+    std::string out;
+};
+
+// Runs `tessary-cli find` with arguments already quoted for the shell.
+FindRun RunFind(const test::TempDir& dir, const std::string& args) {
+    FindRun run;
+    const std::string command =
+        std::string(TESSARY_CLI) + " find " + args + " 2>" + dir.File("stderr");
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (!pipe) return run;
+    char buffer[4096];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+        run.out.append(buffer, n);
+    const int status = ::pclose(pipe);
+    if (WIFEXITED(status)) run.exitCode = WEXITSTATUS(status);
+    return run;
+}
+
+TEST(CliFind, PrintsTheFoundNotesAndTellsByItsExitCode) {
+    test::TempDir dir;
+    ScriptedPort port;
+    Session session(port);
+    Fill(session, 1, "Fruit", {"a red apple", "red", "Caf\xE9 apple"});
+    Fill(session, 2, "Food", {"apple pie", "{\\rtf1\\ansi\\uc1 Tokyo \\u26481?\\u20140?}"});
+    session.view.GridColCount = 3;
+    const std::string path = dir.File("notes.tyx");
+    ASSERT_TRUE(WriteDocument(session, path, false, -1));
+    const std::string missing = dir.File("missing.tyx");
+
+    const struct {
+        const char* name;
+        std::string args;
+        int exitCode;
+        std::string out;
+    } cases[] = {
+        {"one term", path + " apple", 0, "1:1\n1:3\n2:1\n"},
+        {"bounded", path + " 'red, apple' --bounded", 0, "1:1\n"},
+        {"match case", path + " Apple --case", 1, ""},
+        {"whole words", path + " app --words", 1, ""},
+        {"UTF-8 in", path + " 'Caf\xC3\xA9' --case", 0, "1:3\n"},
+        {"a question mark never matches a character beyond the code page", path + " 'o ?\?'", 1,
+         ""},
+        {"scope by name", path + " apple --in Food", 0, "2:1\n"},
+        {"two categories in scope", path + " apple --in Food --in Fruit", 0, "1:1\n1:3\n2:1\n"},
+        {"an unknown category", path + " apple --in Nuts", 2, ""},
+        {"a character the code page cannot hold", path + " '\xE6\x9D\xB1'", 2, ""},
+        {"malformed UTF-8", path + " '\xE9'", 2, ""},
+        {"an unknown option", path + " apple --fast", 2, ""},
+        {"no text", path, 2, ""},
+        {"a document that cannot be read", missing + " apple", 2, ""},
+    };
+    for (const auto& c : cases) {
+        const FindRun run = RunFind(dir, c.args);
+        EXPECT_EQ(run.exitCode, c.exitCode) << c.name;
+        EXPECT_EQ(run.out, c.out) << c.name;
+    }
 }
 
 } // namespace
