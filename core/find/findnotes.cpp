@@ -47,23 +47,37 @@ Term Prepare(const std::string& utf8, const FindRequest& request) {
     return term;
 }
 
-// The plain text of a note as Find Notes searches it. A linked note's file is read when
-// the note holds only its path or the file changed since it was last read; a file that
-// is missing gives an empty text.
-std::string SearchedText(Session& session, int c, int r) {
+// The plain text of a note as Find Notes searches it: a view of the note itself when it
+// is plain text, else of `holder`. A linked note's file is read when the note holds only
+// its path or the file changed since it was last read; a file that is missing gives an
+// empty text.
+std::string_view SearchedText(Session& session, int c, int r, std::string& holder) {
     TessaryDocument& doc = session.doc;
     const std::string& stored = doc.CategoryNotes[c][static_cast<std::size_t>(r)].text;
-    if (!IsLinked(doc, c, r)) return MakePlain(stored);
+    const StringList& options = doc.OptionLines[c];
+    const bool linked =
+        static_cast<std::size_t>(r) < options.size() &&
+        options[static_cast<std::size_t>(r)].find(tags::Linked) != std::string::npos &&
+        IsLinked(doc, c, r);
+    if (!linked) {
+        if (!IsRtf(stored)) return stored;
+        holder = MakePlain(stored);
+        return holder;
+    }
+    holder.clear();
     const std::string name = GetLinkedFileName(doc, c, r);
     const std::size_t mark = stored.find('\x01');
     LinkedTime time;
-    if (!ReadLinkedTime(name, time) || !PathExists(name)) return {};
+    if (!ReadLinkedTime(name, time) || !PathExists(name)) return holder;
     if (mark != std::string::npos && time.low == GetLinkedTimeLow(doc, c, r) &&
-        time.high == GetLinkedTimeHigh(doc, c, r))
-        return MakePlain(std::string_view(stored).substr(mark + 1));
+        time.high == GetLinkedTimeHigh(doc, c, r)) {
+        holder = MakePlain(std::string_view(stored).substr(mark + 1));
+        return holder;
+    }
     std::string bytes;
-    if (ReadWholeFile(name, bytes) != 0) return {};
-    return MakePlain(RefreshLinkedNote(session, c, r, name));
+    if (ReadWholeFile(name, bytes) != 0) return holder;
+    holder = MakePlain(RefreshLinkedNote(session, c, r, name));
+    return holder;
 }
 
 // The note's plain text with the characters beyond Windows-1252 kept, when it holds any
@@ -225,6 +239,7 @@ FindNotesResult FindNotes(Session& session, const FindRequest& request, bool sco
     const int last = std::min(session.LastColumn(), kMaxCategories);
     bool interrupted = false, missing = false;
     std::u32string wide;
+    std::string holder;
     for (std::size_t i = 0; i < terms.size() && !interrupted && !missing; ++i) {
         const Term& term = terms[i];
         result.failedTerm = term.utf8;
@@ -240,12 +255,13 @@ FindNotesResult FindNotes(Session& session, const FindRequest& request, bool sco
             for (int r = doc.RowCount(c); r >= 1; --r) {
                 Entry* note = &doc.CategoryNotes[c][static_cast<std::size_t>(r)];
                 if (request.bounded && note->tag != static_cast<std::int32_t>(i)) continue;
-                const std::string plain = SearchedText(session, c, r);
+                const std::string_view plain = SearchedText(session, c, r, holder);
                 note = &doc.CategoryNotes[c][static_cast<std::size_t>(r)];
                 bool match = false;
                 // A character beyond the code page reads as "?" in the plain text; such a
                 // note is searched in Unicode when that can make a difference.
-                const bool maybeWide = IsRtf(note->text) && plain.find('?') != std::string::npos &&
+                const bool maybeWide = IsRtf(note->text) &&
+                                       plain.find('?') != std::string_view::npos &&
                                        (!term.bytes || term.hasQuestionMark || request.wholeWords);
                 if (maybeWide && WideText(note->text, wide)) {
                     match = wide.size() >= minimum && find::Find(term.wide, wide, 1, options) != 0;
