@@ -1,14 +1,22 @@
 #include "windows/findwindow.h"
 
+#include "core/model/options.h"
+#include "core/text/win1252.h"
+#include "qtbridge/qtconvert.h"
+
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QScreen>
+#include <QVBoxLayout>
 
 namespace tessary {
 
@@ -31,6 +39,8 @@ TFRWindow::TFRWindow(Session& session, QWidget* parent)
     XTag->setObjectName("XTag");
     FindNotes = new QPushButton("Find &Notes", this);
     FindNotes->setObjectName("FindNotes");
+    SetLimits = new QPushButton("Find Notes &In:", this);
+    SetLimits->setObjectName("SetLimits");
     FRCloseBtn = new QPushButton("Close", this);
     FRCloseBtn->setObjectName("FRCloseBtn");
     FRWStat = new QLabel(this);
@@ -46,12 +56,14 @@ TFRWindow::TFRWindow(Session& session, QWidget* parent)
     layout->addWidget(WholeWords, 2, 1);
     layout->addWidget(XTag, 2, 2);
     layout->addWidget(FindNotes, 3, 0);
+    layout->addWidget(SetLimits, 3, 1);
     layout->addWidget(FRCloseBtn, 3, 2);
     layout->addWidget(FRWStat, 4, 0, 1, 3);
 
     UseSimReturnClick();
     connect(UseSimReturn, &QCheckBox::toggled, this, [this] { UseSimReturnClick(); });
     connect(FindNotes, &QPushButton::clicked, this, [this] { FindNotesClick(false); });
+    connect(SetLimits, &QPushButton::clicked, this, [this] { SetLimitsClick(); });
     connect(FRCloseBtn, &QPushButton::clicked, this, [this] { Close(); });
     SetStatus(QString(), false);
 
@@ -90,6 +102,40 @@ void TFRWindow::FindNotesClick(bool scopeOnly) {
     if (main) main->setEnabled(true);
     SetStatus(QString::fromStdString(result.status), result.alert);
     TextToFind->setFocus();
+}
+
+void TFRWindow::SetLimitsClick() {
+    QDialog dialog(this);
+    dialog.setObjectName("FindIn");
+    dialog.setWindowTitle("Find In...");
+    auto* list = new QListWidget(&dialog);
+    list->setObjectName("FindInList");
+    list->setSelectionMode(QAbstractItemView::MultiSelection);
+    auto* sort = new QPushButton("Sort", &dialog);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    auto* layout = new QVBoxLayout(&dialog);
+    layout->addWidget(list);
+    layout->addWidget(sort);
+    layout->addWidget(buttons);
+    connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    connect(sort, &QPushButton::clicked, list, [list] { list->sortItems(); });
+    TessaryDocument& doc = session_.doc;
+    const int last = std::min(session_.LastColumn(), kMaxCategories);
+    for (int c = 1; c <= last; ++c) {
+        if (!doc.InUse(c)) continue;
+        auto* item = new QListWidgetItem(
+            FromUtf8(DisplayLineUtf8(text::Win1252ToUtf8(doc.Name(c)), 80)), list);
+        item->setData(Qt::UserRole, c);
+        item->setSelected(IsInFindScope(doc, c, 0));
+    }
+    if (dialog.exec() != QDialog::Accepted) return;
+    std::vector<int> chosen;
+    for (int i = 0; i < list->count(); ++i)
+        if (list->item(i)->isSelected())
+            chosen.push_back(list->item(i)->data(Qt::UserRole).toInt());
+    SetFindScope(session_, chosen);
+    FindNotesClick(true);
 }
 
 QString TFRWindow::StatusText() const {

@@ -25,6 +25,9 @@ public:
 
     // Runs Find Notes over every category, or over the search scope.
     void FindNotesClick(bool scopeOnly = false);
+    // Lets the user choose the categories of the search scope ("Find In..."), then runs
+    // Find Notes over them; nothing happens when the choice is cancelled.
+    void SetLimitsClick();
     QString StatusText() const;
     bool StatusIsAlert() const { return alert_; }
 
@@ -46,6 +49,7 @@ private:
     QCheckBox* WholeWords;
     QCheckBox* XTag;
     QPushButton* FindNotes;
+    QPushButton* SetLimits;
     QPushButton* FRCloseBtn;
     QLabel* FRWStat;
     bool open_ = false;

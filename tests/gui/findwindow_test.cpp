@@ -1,6 +1,7 @@
 // The find window on the offscreen platform: Ctrl+F opens it, Find Notes marks the notes.
 #include "app/mainwindow.h"
 #include "app/qtuiport.h"
+#include "core/model/options.h"
 #include "support/scripted_port.h"
 #include "support/temp_dir.h"
 #include "windows/findwindow.h"
@@ -9,8 +10,10 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 using namespace tessary;
 
@@ -73,6 +76,29 @@ private slots:
         QTest::keyClick(find, Qt::Key_Escape);
         QVERIFY(!find->isVisible());
         QVERIFY(!find->FindWindowOpen());
+    }
+
+    // Find Notes In: the categories chosen in the "Find In..." dialog are the scope.
+    void findNotesInSearchesTheChosenCategories() {
+        Fixture f;
+        f.Start();
+        TFRWindow* find = f.Find();
+        find->EditorFindClick();
+        find->findChild<QLineEdit*>("TextToFind")->setText("apple");
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!dialog) return;
+            auto* list = dialog->findChild<QListWidget*>("FindInList");
+            if (!list || list->count() != 2) return;
+            list->item(1)->setSelected(true);
+            dialog->accept();
+        });
+        find->SetLimitsClick();
+        QVERIFY2(find->StatusText().startsWith("1 found in "), qPrintable(find->StatusText()));
+        QCOMPARE(f.session.doc.CategoryNotes[1][1].tag, 0);
+        QCOMPARE(f.session.doc.CategoryNotes[2][1].tag, 1);
+        QVERIFY(IsInFindScope(f.session.doc, 2, 0));
+        QVERIFY(!IsInFindScope(f.session.doc, 1, 0));
     }
 };
 
