@@ -53,6 +53,7 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QScreen>
+#include <QShortcut>
 #include <QTimer>
 #include <utility>
 
@@ -120,7 +121,7 @@ TJB2::TJB2(Session& session, QtUiPort& port, ConfigurationLocation config, QWidg
     timer1_->start();
 
     // Auxiliary windows, created once in this order and only shown or hidden later.
-    findWindow_ = new TFRWindow(this);
+    findWindow_ = new TFRWindow(session_, this);
     configuration_ = new TConfiguration(this);
     newOrder_ = new TNewOrder(this);
     preview_ = new TPreview(this);
@@ -129,6 +130,10 @@ TJB2::TJB2(Session& session, QtUiPort& port, ConfigurationLocation config, QWidg
     edColors_ = new TEdColors(this);
     scw_ = new TSCW(*noteGrid_, this);
     tray_->SetCompanions(findWindow_, preview_, trayPad_);
+    // Ctrl+F from the grid and the editor opens the find window.
+    auto* find = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F), this);
+    find->setContext(Qt::WindowShortcut);
+    connect(find, &QShortcut::activated, this, [this] { findWindow_->EditorFindClick(); });
     connect(tray_, &TrayControl::padRequested, this, [this] {
         if (trayPad_) trayPad_->show();
     });

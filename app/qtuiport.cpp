@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QStringList>
@@ -131,6 +132,10 @@ void QtUiPort::SetBusy(bool busy) {
     } else if (busy_ > 0 && --busy_ == 0) {
         QApplication::restoreOverrideCursor();
     }
+}
+
+bool QtUiPort::InterruptRequested() {
+    return QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ShiftModifier);
 }
 
 } // namespace tessary

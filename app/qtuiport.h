@@ -39,6 +39,8 @@ public:
     std::string ClipboardRtf() override;
     void SetClipboard(std::string_view text, std::string_view rtf) override;
     void SetBusy(bool busy) override;
+    // The Shift key held down.
+    bool InterruptRequested() override;
 
 private:
     QWidget* parent_;

@@ -1,6 +1,7 @@
 // tessary-cli: the document core from the command line, for scripts, checks and
 // benchmarks. Messages go to standard error, results to standard output.
 #include "core/base/files.h"
+#include "core/find/findnotes.h"
 #include "core/model/operations.h"
 #include "core/model/options.h"
 #include "core/model/quiet_uiport.h"
@@ -183,12 +184,85 @@ int Check(const std::string& path) {
     _exit(0);
 }
 
+// A command-line argument (UTF-8) in Windows-1252; false when it is not well-formed UTF-8
+// or holds a character the code page cannot hold.
+bool ArgumentIn1252(const char* utf8, std::string& out) {
+    const std::string_view in(utf8);
+    for (std::size_t pos = 0; pos < in.size();) {
+        // Malformed UTF-8 reads as U+FFFD, which the code page cannot hold either.
+        if (text::UnicodeToWin1252(text::DecodeUtf8(in, pos)) < 0) {
+            std::fprintf(stderr, "tessary-cli: \"%s\" holds a character Windows-1252 cannot hold\n",
+                         utf8);
+            return false;
+        }
+    }
+    out = text::Utf8ToWin1252(in);
+    return true;
+}
+
+// Find Notes on a document; prints the found notes as category:row.
+int Find(int argc, char** argv) {
+    FindRequest request;
+    std::vector<std::string> scope;
+    std::string text;
+    if (!ArgumentIn1252(argv[3], text)) return 2;
+    request.text = text::Win1252ToUtf8(text);
+    for (int i = 4; i < argc; ++i) {
+        const std::string opt = argv[i];
+        if (opt == "--bounded") {
+            request.bounded = true;
+        } else if (opt == "--case") {
+            request.matchCase = true;
+        } else if (opt == "--words") {
+            request.wholeWords = true;
+        } else if (opt == "--in" && i + 1 < argc) {
+            std::string name;
+            if (!ArgumentIn1252(argv[++i], name)) return 2;
+            scope.push_back(std::move(name));
+        } else {
+            std::fprintf(stderr, "tessary-cli: unknown option %s\n", opt.c_str());
+            return 2;
+        }
+    }
+    CliPort port;
+    // The document is not freed at exit, as in `check`.
+    auto* session = new Session(port);
+    if (!ReadDocument(*session, argv[2])) return 2;
+    if (!scope.empty()) {
+        std::vector<int> chosen;
+        for (const std::string& name : scope) {
+            bool known = false;
+            for (int c = 1; c <= std::min(session->LastColumn(), kMaxCategories); ++c)
+                if (session->doc.InUse(c) && session->doc.Name(c) == name) {
+                    chosen.push_back(c);
+                    known = true;
+                }
+            if (!known) {
+                std::fprintf(stderr, "tessary-cli: no category is named \"%s\"\n",
+                             text::Win1252ToUtf8(name).c_str());
+                return 2;
+            }
+        }
+        SetFindScope(*session, chosen);
+    }
+    const FindNotesResult result = FindNotes(*session, request, !scope.empty());
+    std::string out;
+    for (CellRef ref : result.found)
+        out += std::to_string(CellCategory(ref)) + ":" + std::to_string(CellRow(ref)) + "\n";
+    std::fwrite(out.data(), 1, out.size(), stdout);
+    if (result.alert) std::fprintf(stderr, "%s\n", result.status.c_str());
+    if (std::fflush(stdout) != 0) return 2;
+    _exit(result.found.empty() ? 1 : 0);
+}
+
 int Usage() {
     std::fprintf(stderr, "usage:\n"
                          "  tessary-cli dump PATH\n"
                          "  tessary-cli convert IN OUT [--outbox | --class N]\n"
                          "  tessary-cli plain [FILE]\n"
-                         "  tessary-cli check PATH\n");
+                         "  tessary-cli check PATH\n"
+                         "  tessary-cli find PATH TEXT [--bounded] [--case] [--words] "
+                         "[--in CATEGORY]...\n");
     return 1;
 }
 
@@ -199,6 +273,13 @@ int main(int argc, char** argv) {
     std::string cmd = argv[1];
     if (cmd == "dump" && argc == 3) return Dump(argv[2]);
     if (cmd == "check" && argc == 3) return Check(argv[2]);
+    if (cmd == "find") {
+        if (argc < 4) {
+            Usage();
+            return 2;
+        }
+        return Find(argc, argv);
+    }
     if (cmd == "plain" && argc <= 3) return Plain(argc == 3 ? argv[2] : nullptr);
     if (cmd == "convert" && argc >= 4) {
         bool outbox = false;

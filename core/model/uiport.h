@@ -47,6 +47,9 @@ public:
     // Status-like output: captions, progress, the busy cursor.
     virtual void Status(std::string_view text) {}
     virtual void SetBusy(bool busy) {}
+    // Whether the user asks long work to stop (the window program: the Shift key is held
+    // down). Polled by long searches between categories.
+    virtual bool InterruptRequested() { return false; }
 };
 
 } // namespace tessary
