@@ -22,6 +22,7 @@
 #include "core/model/operations.h"
 #include "core/model/options.h"
 #include "core/organise/launch.h"
+#include "core/organise/outbox.h"
 #include "core/storage/commands.h"
 #include "core/storage/config.h"
 #include "core/storage/exploded.h"
@@ -99,6 +100,11 @@ TJB2::TJB2(Session& session, QtUiPort& port, ConfigurationLocation config, QWidg
             FocusEditor();
         else
             navigators_->FocusGridBox();
+    });
+    connect(navigators_, &NavigatorPanes::addToOutbox, this, [this](const QList<int>& tags) {
+        const std::vector<CellRef> entries(tags.begin(), tags.end());
+        gridInput_->Run(
+            [&entries](Session& s, Cell) { return AddNavigatorEntriesToOutbox(s, entries); });
     });
     connect(
         navigators_, &NavigatorPanes::deleteCategoriesKey, this, [this](const QList<int>& columns) {

@@ -13,6 +13,7 @@
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QListView>
+#include <QMenu>
 #include <QSignalBlocker>
 #include <QTextEdit>
 #include <QTimer>
@@ -72,6 +73,42 @@ NavigatorPanes::NavigatorPanes(Session& session, QWidget& gridHost, QWidget& edi
     gridBox_->setSelectionMode(QAbstractItemView::ExtendedSelection);
     gridBox_->setFocusPolicy(Qt::ClickFocus);
     gridBox_->installEventFilter(this);
+    gridMenu_ = new QMenu(gridBox_);
+    gridMenu_->setObjectName("GridNavPopupMenu");
+    const auto tagsOf = [this](bool selectedOnly) {
+        QList<int> rows;
+        if (selectedOnly) {
+            for (const QModelIndex& index : gridBox_->selectionModel()->selectedIndexes())
+                rows.push_back(index.row());
+            std::sort(rows.begin(), rows.end());
+        } else {
+            for (int row = 0; row < gridModel_->rowCount(); ++row)
+                rows.push_back(row);
+        }
+        QList<int> tags;
+        for (int row : rows)
+            tags.push_back(gridModel_->lines()[static_cast<std::size_t>(row)].tag);
+        return tags;
+    };
+    addSelected_ = gridMenu_->addAction("Add Selected to Outbox", this,
+                                        [this, tagsOf] { emit addToOutbox(tagsOf(true)); });
+    addAll_ = gridMenu_->addAction("Add All to Outbox", this,
+                                   [this, tagsOf] { emit addToOutbox(tagsOf(false)); });
+    gridMenu_->addSeparator();
+    showCats_ = gridMenu_->addAction("Show Cats", this, [this] {
+        session_.settings.ShowCatsInGridBox = !session_.settings.ShowCatsInGridBox;
+        Refill();
+    });
+    showCats_->setCheckable(true);
+    alphabetized_ = gridMenu_->addAction("Alphabetized", this, [this] {
+        session_.settings.GridBoxSorted = !session_.settings.GridBoxSorted;
+        Refill();
+    });
+    alphabetized_->setCheckable(true);
+    connect(gridMenu_, &QMenu::aboutToShow, this, &NavigatorPanes::UpdateGridMenu);
+    gridBox_->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(gridBox_, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { gridMenu_->popup(gridBox_->viewport()->mapToGlobal(at)); });
     connect(gridBox_, &QListView::clicked, this, [this](const QModelIndex& index) {
         // Ctrl+click and a click that leaves several entries selected only select.
         if (QGuiApplication::keyboardModifiers() & Qt::ControlModifier) return;
@@ -213,6 +250,17 @@ void NavigatorPanes::ShowClassNames() {
 
 void NavigatorPanes::ChooseGridView(int index) {
     gridChooser_->setCurrentIndex(std::clamp(index, 0, kGridViewCount - 1));
+}
+
+void NavigatorPanes::UpdateGridMenu() {
+    const bool categories = session_.view.GridChooserIndex == Index(GridView::Categories);
+    const bool all =
+        session_.view.GridChooserIndex != Index(GridView::Outbox) && gridModel_->rowCount() > 0;
+    addAll_->setEnabled(all);
+    addSelected_->setEnabled(all && gridBox_->selectionModel()->hasSelection());
+    showCats_->setEnabled(!categories);
+    showCats_->setChecked(categories || session_.settings.ShowCatsInGridBox);
+    alphabetized_->setChecked(session_.settings.GridBoxSorted);
 }
 
 void NavigatorPanes::FocusGridBox() {

@@ -12,7 +12,9 @@
 #include <QString>
 #include <vector>
 
+class QAction;
 class QComboBox;
+class QMenu;
 class QListView;
 class QTextEdit;
 class QWidget;
@@ -59,6 +61,9 @@ public:
     void ChooseGridView(int index);
     void ChooseEditorPage(int index);
     void FocusGridBox();
+    // The grid navigator's pop-up menu, its items enabled and checked for the view.
+    QMenu& gridMenu() const { return *gridMenu_; }
+    void UpdateGridMenu();
     // The editor whose lines the first two editor pages list.
     void setMainEditor(Editor* editor) { mainEditor_ = editor; }
 
@@ -74,6 +79,8 @@ public:
 signals:
     // One grid navigator entry was clicked alone (no Ctrl, no other entry selected).
     void gridEntryChosen(int tag);
+    // "Add Selected to Outbox" / "Add All to Outbox": the entries' tags, in list order.
+    void addToOutbox(const QList<int>& tags);
     // Alt+Del in the Categories view: the selected categories, in list order.
     void deleteCategoriesKey(const QList<int>& columns);
 
@@ -98,6 +105,11 @@ private:
     QListView* editorBox_ = nullptr;
     Editor* scratchpad_ = nullptr;
     Editor* mainEditor_ = nullptr;
+    QMenu* gridMenu_ = nullptr;
+    QAction* addSelected_ = nullptr;
+    QAction* addAll_ = nullptr;
+    QAction* showCats_ = nullptr;
+    QAction* alphabetized_ = nullptr;
     NavigatorModel* gridModel_ = nullptr;
     NavigatorModel* editorModel_ = nullptr;
     ScopedObservation registration_;

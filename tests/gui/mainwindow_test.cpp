@@ -417,6 +417,46 @@ private slots:
         QCOMPARE(f.session.settings.GridChooser, Index(GridView::FoundNotes));
     }
 
+    // The grid navigator's pop-up menu follows the view and adds its entries to the Outbox.
+    void gridNavigatorMenu() {
+        Fixture f;
+        f.Start();
+        auto* gridBox = f.window.findChild<QListView*>("GridBox");
+        auto* chooser = f.window.findChild<QComboBox*>("GridChooser");
+        auto* menu = f.window.findChild<QMenu*>("GridNavPopupMenu");
+        QVERIFY(gridBox && chooser && menu);
+        const auto item = [menu](const QString& text) -> QAction* {
+            for (QAction* a : menu->actions())
+                if (a->text() == text) return a;
+            return nullptr;
+        };
+        QAction* addAll = item("Add All to Outbox");
+        QAction* addSelected = item("Add Selected to Outbox");
+        QAction* showCats = item("Show Cats");
+        QVERIFY(addAll && addSelected && showCats && item("Alphabetized"));
+        emit menu->aboutToShow();
+        QVERIFY(!showCats->isEnabled()); // the Categories view
+        QVERIFY(showCats->isChecked());
+
+        chooser->setCurrentIndex(Index(GridView::Bookmarks));
+        emit menu->aboutToShow();
+        QVERIFY(showCats->isEnabled());
+        QVERIFY(!showCats->isChecked());
+        QVERIFY(addAll->isEnabled());
+        QVERIFY(!addSelected->isEnabled());
+        showCats->trigger();
+        QVERIFY(f.session.settings.ShowCatsInGridBox);
+        QCOMPARE(gridBox->model()->index(0, 0).data().toString(), QString(" A: four"));
+        addAll->trigger();
+        QVERIFY(IsOutboxed(f.session.doc, 1, 2));
+        QVERIFY(!IsOutboxed(f.session.doc, 1, 1));
+        QVERIFY(f.session.doc.DocumentChanged);
+
+        chooser->setCurrentIndex(Index(GridView::Outbox));
+        emit menu->aboutToShow();
+        QVERIFY(!addAll->isEnabled());
+    }
+
     // Alt+Del in the Categories view empties the selected categories once confirmed.
     void altDelInTheCategoriesViewEmptiesCategories() {
         Fixture f;
