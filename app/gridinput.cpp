@@ -83,6 +83,25 @@ void GridInput::LoadChosenCell(int c, int r) {
         editor_.SelectNote(c, r, true);
 }
 
+void GridInput::JumpTo(const GridJump& jump) {
+    const int c = jump.category, r = jump.row;
+    editor_.StoreIfModified();
+    if (jump.columnChange) editor_.setColumnChanged(*jump.columnChange);
+    grid_.setLeftCol(c);
+    {
+        // The editor is loaded below, once.
+        const QSignalBlocker quiet(&grid_);
+        grid_.setCurrentCell(c, r);
+    }
+    session_.view.CurrentCol = c;
+    session_.view.CurrentRow = r;
+    if (!GridNoteExists(session_.doc, c, r))
+        editor_.BindEmptyCell();
+    else
+        editor_.SelectNote(c, r, true);
+    Preview(c, r);
+}
+
 void GridInput::Preview(int c, int r) {
     // A receiver shows what its broadcaster holds.
     const Cell source = ReceivedFrom(session_, c, r).value_or(Cell{c, r});

@@ -5,6 +5,7 @@
 // turns events into those commands and shows their results.
 #pragma once
 
+#include "core/model/navigator.h"
 #include "core/organise/gridedit.h"
 #include "grid/notegrid.h"
 
@@ -58,6 +59,9 @@ public:
     // Runs a command on the current cell with the editor's edits stored first and the
     // editor following its note.
     void Run(const std::function<GridRefresh(Session&, Cell)>& command);
+    // A navigator entry was chosen: its column comes first in view, its cell becomes
+    // current and the editor loads it.
+    void JumpTo(const GridJump& jump);
 
     // NoteGridInput.
     bool gridKeyPress(QKeyEvent* event) override;

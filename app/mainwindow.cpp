@@ -22,6 +22,7 @@
 #include "core/model/operations.h"
 #include "core/model/options.h"
 #include "core/organise/launch.h"
+#include "core/organise/outbox.h"
 #include "core/storage/commands.h"
 #include "core/storage/config.h"
 #include "core/storage/exploded.h"
@@ -80,6 +81,7 @@ TJB2::TJB2(Session& session, QtUiPort& port, ConfigurationLocation config, QWidg
                                      panes_->editorNavigatorHost(), this);
     noteEditor_->binding().setView(this);
     noteEditor_->setScratchpad(&navigators_->scratchpad());
+    navigators_->setMainEditor(noteEditor_);
     editorStatus_ =
         new EditorStatus(session_, *noteEditor_, panes_->editorLabel(), panes_->lineColumn());
     connect(noteEditor_, &NoteEditor::noteStored, this, [this](Cell cell) {
@@ -92,6 +94,26 @@ TJB2::TJB2(Session& session, QtUiPort& port, ConfigurationLocation config, QWidg
             [this](int c, int r, NoteGrid::MoveReason reason) {
                 if (gridInput_) gridInput_->CurrentCellChanged(c, r, reason);
             });
+    connect(navigators_, &NavigatorPanes::gridEntryChosen, this, [this](int tag) {
+        gridInput_->JumpTo(GridBoxJump(session_, tag));
+        if (session_.view.GridChooserIndex == Index(GridView::FoundNotes))
+            FocusEditor();
+        else
+            navigators_->FocusGridBox();
+    });
+    connect(navigators_, &NavigatorPanes::addToOutbox, this, [this](const QList<int>& tags) {
+        const std::vector<CellRef> entries(tags.begin(), tags.end());
+        gridInput_->Run(
+            [&entries](Session& s, Cell) { return AddNavigatorEntriesToOutbox(s, entries); });
+    });
+    connect(
+        navigators_, &NavigatorPanes::deleteCategoriesKey, this, [this](const QList<int>& columns) {
+            noteEditor_->StoreIfModified();
+            const GridRefresh out =
+                AnnihilateCategories(session_, std::vector<int>(columns.begin(), columns.end()));
+            gridInput_->Apply(out);
+            if (out.acted) noteGrid_->setFocus(Qt::OtherFocusReason);
+        });
     // The pointer over the window's free areas shows the document's path again.
     for (QWidget* w : {&panes_->central(), &panes_->gridBar(), &counts_->documentPanel()}) {
         w->setMouseTracking(true);

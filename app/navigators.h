@@ -8,10 +8,13 @@
 #include "core/model/session.h"
 
 #include <QAbstractListModel>
+#include <QList>
 #include <QString>
 #include <vector>
 
+class QAction;
 class QComboBox;
+class QMenu;
 class QListView;
 class QTextEdit;
 class QWidget;
@@ -30,6 +33,7 @@ public:
     struct Line {
         QString text;
         int tag = 0;
+        bool bold = false;
     };
     void Reset(std::vector<Line> lines);
     const std::vector<Line>& lines() const { return lines_; }
@@ -56,23 +60,56 @@ public:
     void ShowClassNames();
     void ChooseGridView(int index);
     void ChooseEditorPage(int index);
+    void FocusGridBox();
+    // The grid navigator's pop-up menu, its items enabled and checked for the view.
+    QMenu& gridMenu() const { return *gridMenu_; }
+    void UpdateGridMenu();
+    // The editor whose lines the first two editor pages list.
+    void setMainEditor(Editor* editor) { mainEditor_ = editor; }
 
     QComboBox& gridChooser() const { return *gridChooser_; }
     QComboBox& editorChooser() const { return *editorChooser_; }
+    QListView& gridBox() const { return *gridBox_; }
     Editor& scratchpad() const { return *scratchpad_; }
     NavigatorModel& gridModel() const { return *gridModel_; }
     NavigatorModel& editorModel() const { return *editorModel_; }
 
     void NavigatorsChanged() override { Refill(); }
 
+signals:
+    // One grid navigator entry was clicked alone (no Ctrl, no other entry selected).
+    void gridEntryChosen(int tag);
+    // "Add Selected to Outbox" / "Add All to Outbox": the entries' tags, in list order.
+    void addToOutbox(const QList<int>& tags);
+    // Alt+Del in the Categories view: the selected categories, in list order.
+    void deleteCategoriesKey(const QList<int>& columns);
+
+public:
+    // A note or category changed: the lists are filled again once the change is done.
+    void NoteChanged(int, int) override { RefillSoon(); }
+    void CategoryChanged(int) override { RefillSoon(); }
+    void DocumentReplaced() override { RefillSoon(); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    void RefillSoon();
+
     Session& session_;
+    bool refillPending_ = false;
     QComboBox* gridChooser_ = nullptr;
     QListView* gridBox_ = nullptr;
     QTextEdit* preview_ = nullptr;
     QComboBox* editorChooser_ = nullptr;
     QListView* editorBox_ = nullptr;
     Editor* scratchpad_ = nullptr;
+    Editor* mainEditor_ = nullptr;
+    QMenu* gridMenu_ = nullptr;
+    QAction* addSelected_ = nullptr;
+    QAction* addAll_ = nullptr;
+    QAction* showCats_ = nullptr;
+    QAction* alphabetized_ = nullptr;
     NavigatorModel* gridModel_ = nullptr;
     NavigatorModel* editorModel_ = nullptr;
     ScopedObservation registration_;

@@ -1,6 +1,8 @@
 #include "core/model/navigator.h"
 
 #include "core/model/broadcasters.h"
+#include "core/model/cellref.h"
+#include "core/model/navigation.h"
 #include "core/model/options.h"
 #include "core/model/plaintext.h"
 
@@ -81,6 +83,106 @@ std::vector<ListEntry> RefillGridBox(Session& session) {
         std::stable_sort(entries.begin(), entries.end(),
                          [](const auto& x, const auto& y) { return ListTextLess(x.text, y.text); });
     return entries;
+}
+
+namespace {
+
+constexpr std::size_t kEntryChars = 256;
+
+std::string OneLine(std::string_view text) {
+    return DisplayLineUtf8(MakeDisplayPlain(text, 4 * kEntryChars), kEntryChars);
+}
+
+std::string_view Trimmed(std::string_view s) {
+    const auto blank = [](char ch) { return static_cast<unsigned char>(ch) <= ' '; };
+    while (!s.empty() && blank(s.front()))
+        s.remove_prefix(1);
+    while (!s.empty() && blank(s.back()))
+        s.remove_suffix(1);
+    return s;
+}
+
+} // namespace
+
+std::string GridEntryText(Session& session, std::int32_t tag) {
+    const int c = CellCategory(tag), r = CellRow(tag);
+    const TessaryDocument& doc = session.doc;
+    const int view = session.view.GridChooserIndex;
+    if (view == Index(GridView::ReceivingNotes)) {
+        std::string text = " " + OneLine(doc.Name(c)) + ":" + std::to_string(r) + " ";
+        const std::optional<Cell> from = ReceivedFrom(session, c, r);
+        if (!from) return text + "(broken link)";
+        const std::string plain =
+            MakeDisplayPlain(doc.NoteText(from->category, from->row), 4 * kEntryChars);
+        return text + DisplayLineUtf8(Trimmed(plain), kEntryChars);
+    }
+    std::string text = " " + OneLine(doc.NoteText(c, r));
+    if (view != Index(GridView::Categories) && session.settings.ShowCatsInGridBox)
+        text = " " + OneLine(doc.Name(c)) + ":" + text;
+    return text;
+}
+
+bool GridEntryBold(const Session& session, std::int32_t tag) {
+    return CellRow(tag) == 0 && session.view.GridChooserIndex != Index(GridView::Categories);
+}
+
+GridJump GridBoxJump(const Session& session, std::int32_t tag) {
+    GridJump jump;
+    jump.category = CellCategory(tag);
+    jump.row = std::max(CellRow(tag), 1);
+    switch (static_cast<GridView>(session.view.GridChooserIndex)) {
+    case GridView::Categories:
+    case GridView::Bookmarks:
+        jump.columnChange = true;
+        break;
+    case GridView::Outbox:
+    case GridView::FoundNotes:
+    case GridView::BroadcastingNotes:
+        jump.columnChange = false;
+        break;
+    case GridView::ReceivingNotes:
+        jump.columnChange = jump.category != session.view.CurrentCol;
+        break;
+    case GridView::SynchroNotes:
+        jump.columnChange = true;
+        break;
+    default:
+        break;
+    }
+    return jump;
+}
+
+std::string EditorEntryText(Session& session, int item, const ListEntry& entry) {
+    const TessaryDocument& doc = session.doc;
+    const auto at = [item](const StringList& list) {
+        return item >= 0 && static_cast<std::size_t>(item) < list.size()
+                   ? " " + list[static_cast<std::size_t>(item)]
+                   : std::string(" ");
+    };
+    switch (static_cast<EditorPage>(session.view.EditorChooserIndex)) {
+    case EditorPage::BoilerplateText:
+        return at(doc.BoilerplateList);
+    case EditorPage::Special:
+        return entry.text;
+    case EditorPage::Keywords:
+        return at(doc.KeywordList);
+    case EditorPage::NotesInCategory: {
+        const int c = CellCategory(entry.tag), r = CellRow(entry.tag);
+        if (!GetReceiverId(session.doc, c, r).empty()) {
+            std::string text = " " + std::to_string(r) + "\xBB ";
+            const std::optional<Cell> from = ReceivedFrom(session, c, r);
+            if (!from) return text + "\xBB" + "broken connection";
+            return text + MakePlain(doc.NoteText(from->category, from->row), kEntryChars);
+        }
+        const bool synchro = !GetSyncId(session.doc, c, r).empty();
+        std::string text = (synchro ? "\xA7" : " ") + std::to_string(r) + ": ";
+        for (char ch : MakePlain(doc.NoteText(c, r), kEntryChars))
+            text += ch == '\n' ? '\xAE' : ch == '\r' ? '\xA9' : ch;
+        return text;
+    }
+    default:
+        return entry.text;
+    }
 }
 
 std::vector<ListEntry> RefillEditorBox(Session& session) {

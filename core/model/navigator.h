@@ -4,6 +4,7 @@
 #include "core/model/session.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,9 +23,33 @@ std::vector<ListEntry> RefillGridBox(Session& session);
 // Whether cell (c, r) passes GridChooser filter `index`.
 bool PassesGridFilter(Session& session, int index, int c, int r);
 
+// How grid navigator entry `tag` reads (UTF-8), for the view and the ShowCatsInGridBox
+// setting in the session: " " + the note's first line, with "category:" before it in the
+// note views when the setting is on; in the Receiving Notes view "category:row " and the
+// broadcaster's text, or "(broken link)".
+std::string GridEntryText(Session& session, std::int32_t tag);
+// Whether the entry is drawn bold: a whole category in any view but Categories.
+bool GridEntryBold(const Session& session, std::int32_t tag);
+
+// Where a click on grid navigator entry `tag` goes: its cell (row 1 for a whole
+// category), and what the editor's column-change flag becomes for the view (nothing:
+// it stays as it is).
+struct GridJump {
+    int category = 1;
+    int row = 1;
+    std::optional<bool> columnChange;
+    friend bool operator==(const GridJump&, const GridJump&) = default;
+};
+GridJump GridBoxJump(const Session& session, std::int32_t tag);
+
 // The editor navigator's entries for the EditorChooser selection; empty for the
 // scratchpad (index 6), which shows the scratchpad editor instead of a list.
 std::vector<ListEntry> RefillEditorBox(Session& session);
+
+// How entry `item` of the editor navigator reads (Windows-1252) on the pages whose
+// entries come from the document: boilerplate, specials, keywords and the notes of the
+// current category. The editor's own lines (the first two pages) are the window's.
+std::string EditorEntryText(Session& session, int item, const ListEntry& entry);
 
 // Case-insensitive order of list-box sorting over Windows-1252 text.
 bool ListTextLess(std::string_view a, std::string_view b);

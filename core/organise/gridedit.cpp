@@ -56,6 +56,36 @@ bool GridNoteExists(const TessaryDocument& doc, int c, int r) {
            static_cast<std::size_t>(r) < EntryCount(doc, c);
 }
 
+GridRefresh AnnihilateCategories(Session& session, const std::vector<int>& columns) {
+    GridRefresh out;
+    if (columns.empty()) return out;
+    if (session.ui.Confirm("Deleted categories cannot be restored.\r\nChoose OK to ANNIHILATE.",
+                           Buttons::OkCancel, Answer::Cancel) != Answer::Ok)
+        return out;
+    TessaryDocument& doc = session.doc;
+    for (auto it = columns.rbegin(); it != columns.rend(); ++it) {
+        const int c = *it;
+        if (c < 1 || c > kMaxCategories) continue;
+        doc.CategoryNotes[c].clear();
+        doc.OptionLines[c].clear();
+        CategoryChanged(session, c);
+        out.columns.push_back(c);
+    }
+    // A broadcaster may have gone with its category.
+    session.view.BroadcasterListChanged = true;
+    session.view.CurrentCol = 1;
+    session.view.CurrentRow = 1;
+    session.view.EditorCell = {1, 1};
+    out.acted = true;
+    out.current = Cell{1, 1};
+    out.resetEditor = true;
+    out.refillGridBox = true;
+    out.updateCount = true;
+    MarkDocumentChanged(session);
+    session.Notify([](DocumentObserver& o) { o.NavigatorsChanged(); });
+    return out;
+}
+
 GridRefresh BlankNote(Session& session, Cell at, bool keepChangedState) {
     GridRefresh out;
     TessaryDocument& doc = session.doc;

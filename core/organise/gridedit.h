@@ -33,6 +33,11 @@ struct GridRefresh {
 // Whether (c, r) holds a note (r >= 1).
 bool GridNoteExists(const TessaryDocument& doc, int c, int r);
 
+// Alt+Del in the navigator's category list: after the user confirms, empties the given
+// categories (their notes and option lines, from the last given to the first) and makes
+// (1, 1) current. A cancel, or no category, changes nothing.
+GridRefresh AnnihilateCategories(Session& session, const std::vector<int>& columns);
+
 // Backspace: empties the note and its option line. A broadcasting note is refused with a
 // message. With `keepChangedState` the blank does not mark the document changed.
 GridRefresh BlankNote(Session& session, Cell at, bool keepChangedState);

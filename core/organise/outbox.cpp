@@ -226,6 +226,39 @@ GridRefresh NavigatorToOutbox(Session& session, const std::vector<CellRef>& entr
     return out;
 }
 
+GridRefresh AddNavigatorEntriesToOutbox(Session& session, const std::vector<CellRef>& entries) {
+    TessaryDocument& doc = session.doc;
+    GridRefresh out;
+    bool skipped = false;
+    for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
+        if (*it == 0) continue;
+        const int c = CellCategory(*it), r = CellRow(*it);
+        if (c < 1 || c > kMaxCategories || !doc.InUse(c)) continue;
+        if (Marked(doc, c, 0)) {
+            skipped = true;
+            continue;
+        }
+        if (r == 0) {
+            const GridRefresh unit = ToggleCategoryOutbox(session, c);
+            if (!unit.acted) continue;
+            out.columns.push_back(c);
+        } else {
+            if (!GridNoteExists(doc, c, r) || Marked(doc, c, r)) continue;
+            AddToOutbox(doc, c, r);
+            NoteChanged(session, c, r);
+            out.cells.push_back({c, r});
+        }
+        out.acted = true;
+    }
+    if (out.acted) {
+        MarkDocumentChanged(session);
+        out.refillGridBox = true;
+    }
+    if (skipped)
+        session.ui.Message("Notes in Outboxed categories were not\r\nadded to the Outbox.");
+    return out;
+}
+
 bool OutboxNotEmpty(const TessaryDocument& doc) {
     for (int c = 1; c <= kMaxCategories; ++c)
         for (const std::string& line : doc.OptionLines[static_cast<std::size_t>(c)])

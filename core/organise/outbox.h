@@ -39,6 +39,11 @@ GridRefresh RemoveCategoryNotesFromOutbox(Session& session, int c);
 GridRefresh NavigatorToOutbox(Session& session, const std::vector<CellRef>& entries,
                               const std::vector<CellRef>& selected);
 
+// "Add Selected to Outbox" and "Add All to Outbox" of the grid navigator's menu: adds
+// the entries' cells (a category entry as a unit), from the last entry to the first.
+// Entries of a category in the Outbox as a unit are skipped, and the user is told.
+GridRefresh AddNavigatorEntriesToOutbox(Session& session, const std::vector<CellRef>& entries);
+
 // Combines the outboxed cells, in reading order and with a centred "#" between two, into
 // the note at `at` (a category in the Outbox as a unit gives its name). The result is
 // always rich text; a result longer than a note can be is refused. The Outbox stays.

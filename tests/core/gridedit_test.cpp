@@ -359,3 +359,36 @@ TEST(GridEdit, RandomEditsKeepNotesWithTheirOptionLines) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(AnnihilateCategories, EmptiesTheChosenCategoriesOnlyOnOk) {
+    for (Answer answer : {Answer::Cancel, Answer::Ok}) {
+        Fixture f;
+        f.Category(1, {"a", "b"});
+        f.Category(2, {"c"});
+        f.Category(3, {"d"});
+        f.session.view.CurrentCol = 3;
+        f.session.view.CurrentRow = 1;
+        f.port.answers = {answer};
+        const GridRefresh out = AnnihilateCategories(f.session, {1, 3});
+        const bool ok = answer == Answer::Ok;
+        EXPECT_EQ(out.acted, ok);
+        EXPECT_EQ(f.doc.InUse(1), !ok);
+        EXPECT_TRUE(f.doc.InUse(2));
+        EXPECT_EQ(f.doc.InUse(3), !ok);
+        EXPECT_EQ(f.doc.OptionLines[3].empty(), ok);
+        EXPECT_EQ(f.Notes(2), Notes({"c"}));
+        EXPECT_EQ(f.doc.DocumentChanged, ok);
+        EXPECT_EQ(f.session.view.CurrentCol, ok ? 1 : 3);
+    }
+}
+
+TEST(AnnihilateCategories, NoCategoryAsksNothing) {
+    Fixture f;
+    f.Category(1, {"a"});
+    EXPECT_FALSE(AnnihilateCategories(f.session, {}).acted);
+    EXPECT_TRUE(f.port.questions.empty());
+}
+
+} // namespace

@@ -1,3 +1,4 @@
+#include "core/model/navigation.h"
 #include "core/model/operations.h"
 #include "core/model/options.h"
 #include "support/scripted_hosts.h"
@@ -220,6 +221,65 @@ TEST(RefillGridBox, SortedListUsesThePlainTextAsKey) {
     EXPECT_EQ(entries[2], (ListEntry{"c", MakeCellRef(3, 0)}));
 }
 
+TEST(GridEntryText, FollowsTheViewAndTheCategoryNames) {
+    Fixture f;
+    f.doc.CategoryNotes[1] = {{"Ideas", 0}, {"first line\r\nsecond", 0}, {"  spoken \r\n", 0}};
+    f.doc.OptionLines[1] = {"[B]", "[B][Receiver]0000abcd", "[Broadcaster]0000abcd"};
+    f.doc.CategoryNotes[2] = {{"Other", 0}, {"lost", 0}};
+    f.doc.OptionLines[2] = {" ", "[Receiver]0000ffff"};
+    f.session.view.BroadcasterListChanged = true;
+    const auto R = [](int c, int r) { return MakeCellRef(c, r); };
+    struct Case {
+        const char* name;
+        GridView view;
+        bool showCats;
+        CellRef tag;
+        std::string text;
+        bool bold;
+    } cases[] = {
+        {"a note", GridView::Bookmarks, false, R(1, 1), " first line\xc2\xb6second", false},
+        {"a note with its category", GridView::Bookmarks, true, R(1, 1),
+         " Ideas: first line\xc2\xb6second", false},
+        {"a whole category", GridView::Outbox, false, R(1, 0), " Ideas", true},
+        {"a category in the categories view", GridView::Categories, true, R(1, 0), " Ideas", false},
+        {"a receiver shows its broadcaster", GridView::ReceivingNotes, false, R(1, 1),
+         " Ideas:1 spoken", false},
+        {"a receiver without broadcaster", GridView::ReceivingNotes, true, R(2, 1),
+         " Other:1 (broken link)", false},
+    };
+    for (const auto& c : cases) {
+        f.session.view.GridChooserIndex = Index(c.view);
+        f.session.settings.ShowCatsInGridBox = c.showCats;
+        EXPECT_EQ(GridEntryText(f.session, c.tag), c.text) << c.name;
+        EXPECT_EQ(GridEntryBold(f.session, c.tag), c.bold) << c.name;
+    }
+}
+
+TEST(GridBoxJump, GoesToTheCellAndSetsTheColumnChangeByView) {
+    Fixture f;
+    f.session.view.CurrentCol = 2;
+    const auto R = [](int c, int r) { return MakeCellRef(c, r); };
+    struct Case {
+        const char* name;
+        GridView view;
+        CellRef tag;
+        GridJump jump;
+    } cases[] = {
+        {"a category goes to its first row", GridView::Categories, R(3, 0), {3, 1, true}},
+        {"a bookmark", GridView::Bookmarks, R(3, 4), {3, 4, true}},
+        {"an Outbox note", GridView::Outbox, R(3, 4), {3, 4, false}},
+        {"a found note", GridView::FoundNotes, R(1, 2), {1, 2, false}},
+        {"a receiver in another column", GridView::ReceivingNotes, R(3, 1), {3, 1, true}},
+        {"a receiver in the current column", GridView::ReceivingNotes, R(2, 1), {2, 1, false}},
+        {"a SynchroNote in the current column", GridView::SynchroNotes, R(2, 1), {2, 1, true}},
+        {"a class leaves the flag alone", GridView::Class2, R(2, 5), {2, 5, std::nullopt}},
+    };
+    for (const auto& c : cases) {
+        f.session.view.GridChooserIndex = Index(c.view);
+        EXPECT_EQ(GridBoxJump(f.session, c.tag), c.jump) << c.name;
+    }
+}
+
 TEST(RefillEditorBox, ListsTheChosenSet) {
     Fixture f;
     f.doc.BoilerplateList = {"x", "y"};
@@ -237,6 +297,51 @@ TEST(RefillEditorBox, ListsTheChosenSet) {
               (std::vector<ListEntry>{{" ", MakeCellRef(2, 1)}, {" ", MakeCellRef(2, 2)}}));
     f.session.view.EditorChooserIndex = 6;
     EXPECT_TRUE(RefillEditorBox(f.session).empty());
+}
+
+TEST(EditorEntryText, ShowsTheDocumentsLists) {
+    Fixture f;
+    f.doc.BoilerplateList = {"Dear Sir", "Yours"};
+    f.doc.KeywordList = {"apple"};
+    f.doc.CategoryNotes[2] = {{"B", 0}, {"one\r\ntwo", 0}, {"syn", 0}, {"rec", 0}, {"lost", 0}};
+    f.doc.OptionLines[2] = {" ", "[Broadcaster]0000abcd", "[Synchronize]00001234",
+                            "[Receiver]0000abcd", "[Receiver]0000ffff"};
+    f.session.view.BroadcasterListChanged = true;
+    f.session.view.CurrentCol = 2;
+    const auto R = [](int c, int r) { return MakeCellRef(c, r); };
+    struct Case {
+        const char* name;
+        EditorPage page;
+        int item;
+        ListEntry entry;
+        std::string text;
+    } cases[] = {
+        {"boilerplate", EditorPage::BoilerplateText, 1, {" ", 2}, " Yours"},
+        {"keyword", EditorPage::Keywords, 0, {" ", 1}, " apple"},
+        {"special", EditorPage::Special, 2, {" Date, Time", 3}, " Date, Time"},
+        {"note with line breaks",
+         EditorPage::NotesInCategory,
+         0,
+         {" ", R(2, 1)},
+         " 1: one\xA9\xAEtwo"},
+        {"SynchroNote",
+         EditorPage::NotesInCategory,
+         1,
+         {" ", R(2, 2)},
+         "\xA7"
+         "2: syn"},
+        {"receiver", EditorPage::NotesInCategory, 2, {" ", R(2, 3)}, " 3\xBB one\r\ntwo"},
+        {"receiver without broadcaster",
+         EditorPage::NotesInCategory,
+         3,
+         {" ", R(2, 4)},
+         " 4\xBB \xBB"
+         "broken connection"},
+    };
+    for (const auto& c : cases) {
+        f.session.view.EditorChooserIndex = Index(c.page);
+        EXPECT_EQ(EditorEntryText(f.session, c.item, c.entry), c.text) << c.name;
+    }
 }
 
 TEST(RebuildBroadcasterList, ScansFromTheLastCellBackwards) {

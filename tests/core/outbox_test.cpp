@@ -561,3 +561,37 @@ TEST(Outbox, NavigatorEntriesJoinTheOutbox) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(AddNavigatorEntriesToOutbox, AddsNotesAndCategoriesAndSkipsUnitCategories) {
+    Fixture f;
+    f.Numbered(1, 3);
+    f.Numbered(2, 2);
+    f.Numbered(3, 1);
+    AddToOutbox(f.doc, 2, 0);
+    const GridRefresh out = AddNavigatorEntriesToOutbox(
+        f.session, {0, MakeCellRef(1, 1), MakeCellRef(1, 3), MakeCellRef(2, 1), MakeCellRef(3, 0)});
+    EXPECT_TRUE(out.acted);
+    EXPECT_TRUE(IsOutboxed(f.doc, 1, 1));
+    EXPECT_FALSE(IsOutboxed(f.doc, 1, 2));
+    EXPECT_TRUE(IsOutboxed(f.doc, 1, 3));
+    EXPECT_FALSE(IsOutboxed(f.doc, 2, 1));
+    EXPECT_TRUE(IsOutboxed(f.doc, 3, 0));
+    EXPECT_FALSE(IsOutboxed(f.doc, 3, 1));
+    EXPECT_TRUE(f.doc.DocumentChanged);
+    ASSERT_EQ(f.port.messages.size(), 1u);
+    EXPECT_EQ(f.port.messages[0], "Notes in Outboxed categories were not\r\nadded to the Outbox.");
+    EXPECT_EQ(f.Notes(1), (std::vector<std::string>{"c1r1", "c1r2", "c1r3"}));
+}
+
+TEST(AddNavigatorEntriesToOutbox, NothingNewChangesNothing) {
+    Fixture f;
+    f.Numbered(1, 1);
+    AddToOutbox(f.doc, 1, 1);
+    EXPECT_FALSE(AddNavigatorEntriesToOutbox(f.session, {MakeCellRef(1, 1)}).acted);
+    EXPECT_FALSE(f.doc.DocumentChanged);
+    EXPECT_TRUE(f.port.messages.empty());
+}
+
+} // namespace

@@ -10,6 +10,7 @@
 #include "core/model/options.h"
 #include "core/storage/save.h"
 #include "editor/editoractions.h"
+#include "editor/noteeditor.h"
 #include "support/scripted_port.h"
 #include "support/temp_dir.h"
 
@@ -17,6 +18,7 @@
 #include <QComboBox>
 #include <QFontDialog>
 #include <QFontInfo>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QListView>
 #include <QMenu>
@@ -372,6 +374,124 @@ private slots:
         QVERIFY(editorBox->isHidden());
         QVERIFY(f.Child("Scratchpad")->isVisible());
         QCOMPARE(f.session.settings.EditorChooser, Index(EditorPage::EditorScratchpad));
+    }
+
+    // The grid navigator follows the document and the chosen view, and a click on an
+    // entry alone goes to its note.
+    void gridNavigatorFollowsAndJumps() {
+        Fixture f;
+        f.Start();
+        auto* gridBox = f.window.findChild<QListView*>("GridBox");
+        auto* chooser = f.window.findChild<QComboBox*>("GridChooser");
+        auto* editor = f.window.findChild<NoteEditor*>("Editor");
+        QVERIFY(gridBox && chooser && editor);
+        QAbstractItemModel& model = *gridBox->model();
+
+        // A category named in an empty column is listed as soon as it is stored.
+        editor->binding().Store(Cell{2, 0}, "B");
+        QTRY_COMPARE(model.rowCount(), 2);
+        QCOMPARE(model.index(1, 0).data(Qt::UserRole).toInt(), MakeCellRef(2, 0));
+
+        chooser->setCurrentIndex(Index(GridView::Bookmarks));
+        QCOMPARE(model.rowCount(), 1);
+        QCOMPARE(model.index(0, 0).data().toString(), QString(" four"));
+        f.session.settings.ShowCatsInGridBox = true;
+        f.window.RefillGridBox();
+        QCOMPARE(model.index(0, 0).data().toString(), QString(" A: four"));
+
+        // Ctrl+click only selects; a plain click goes to the note and loads it.
+        const QPoint at = gridBox->visualRect(model.index(0, 0)).center();
+        QCOMPARE(f.session.view.CurrentRow, 1);
+        QTest::mouseClick(gridBox->viewport(), Qt::LeftButton, Qt::ControlModifier, at);
+        QCOMPARE(f.session.view.CurrentRow, 1);
+        gridBox->clearSelection();
+        QTest::mouseClick(gridBox->viewport(), Qt::LeftButton, {}, at);
+        QCOMPARE(f.session.view.CurrentCol, 1);
+        QCOMPARE(f.session.view.CurrentRow, 2);
+        QCOMPARE(editor->toPlainText(), QString("four"));
+
+        // A command that chooses another view takes the chooser along.
+        f.session.view.GridChooserIndex = Index(GridView::FoundNotes);
+        f.session.Notify([](DocumentObserver& o) { o.NavigatorsChanged(); });
+        QCOMPARE(chooser->currentIndex(), Index(GridView::FoundNotes));
+        QCOMPARE(f.session.settings.GridChooser, Index(GridView::FoundNotes));
+    }
+
+    // The grid navigator's pop-up menu follows the view and adds its entries to the Outbox.
+    void gridNavigatorMenu() {
+        Fixture f;
+        f.Start();
+        auto* gridBox = f.window.findChild<QListView*>("GridBox");
+        auto* chooser = f.window.findChild<QComboBox*>("GridChooser");
+        auto* menu = f.window.findChild<QMenu*>("GridNavPopupMenu");
+        QVERIFY(gridBox && chooser && menu);
+        const auto item = [menu](const QString& text) -> QAction* {
+            for (QAction* a : menu->actions())
+                if (a->text() == text) return a;
+            return nullptr;
+        };
+        QAction* addAll = item("Add All to Outbox");
+        QAction* addSelected = item("Add Selected to Outbox");
+        QAction* showCats = item("Show Cats");
+        QVERIFY(addAll && addSelected && showCats && item("Alphabetized"));
+        emit menu->aboutToShow();
+        QVERIFY(!showCats->isEnabled()); // the Categories view
+        QVERIFY(showCats->isChecked());
+
+        chooser->setCurrentIndex(Index(GridView::Bookmarks));
+        emit menu->aboutToShow();
+        QVERIFY(showCats->isEnabled());
+        QVERIFY(!showCats->isChecked());
+        QVERIFY(addAll->isEnabled());
+        QVERIFY(!addSelected->isEnabled());
+        showCats->trigger();
+        QVERIFY(f.session.settings.ShowCatsInGridBox);
+        QCOMPARE(gridBox->model()->index(0, 0).data().toString(), QString(" A: four"));
+        addAll->trigger();
+        QVERIFY(IsOutboxed(f.session.doc, 1, 2));
+        QVERIFY(!IsOutboxed(f.session.doc, 1, 1));
+        QVERIFY(f.session.doc.DocumentChanged);
+
+        chooser->setCurrentIndex(Index(GridView::Outbox));
+        emit menu->aboutToShow();
+        QVERIFY(!addAll->isEnabled());
+    }
+
+    // Alt+Del in the Categories view empties the selected categories once confirmed.
+    void altDelInTheCategoriesViewEmptiesCategories() {
+        Fixture f;
+        f.Start();
+        auto* gridBox = f.window.findChild<QListView*>("GridBox");
+        auto* chooser = f.window.findChild<QComboBox*>("GridChooser");
+        QVERIFY(gridBox && chooser);
+        TessaryDocument& doc = f.session.doc;
+        gridBox->setFocus();
+        gridBox->selectionModel()->select(gridBox->model()->index(0, 0),
+                                          QItemSelectionModel::Select);
+        // In another view the key does nothing.
+        chooser->setCurrentIndex(Index(GridView::Bookmarks));
+        gridBox->selectionModel()->select(gridBox->model()->index(0, 0),
+                                          QItemSelectionModel::Select);
+        QTest::keyClick(gridBox, Qt::Key_Delete, Qt::AltModifier);
+        QVERIFY(f.port.questions.empty());
+        QVERIFY(doc.InUse(1));
+
+        chooser->setCurrentIndex(Index(GridView::Categories));
+        gridBox->selectionModel()->select(gridBox->model()->index(0, 0),
+                                          QItemSelectionModel::Select);
+        f.port.answers = {Answer::Cancel};
+        QTest::keyClick(gridBox, Qt::Key_Delete, Qt::AltModifier);
+        QCOMPARE(f.port.questions.size(), std::size_t(1));
+        QVERIFY(doc.InUse(1));
+        QVERIFY(!doc.DocumentChanged);
+
+        gridBox->selectionModel()->select(gridBox->model()->index(0, 0),
+                                          QItemSelectionModel::Select);
+        f.port.answers = {Answer::Ok};
+        QTest::keyClick(gridBox, Qt::Key_Delete, Qt::AltModifier);
+        QVERIFY(!doc.InUse(1));
+        QVERIFY(doc.DocumentChanged);
+        QTRY_COMPARE(gridBox->model()->rowCount(), 0);
     }
 
     void viewMenuOpensSetCategoryWidths() {
