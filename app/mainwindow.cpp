@@ -143,7 +143,7 @@ TJB2::TJB2(Session& session, QtUiPort& port, ConfigurationLocation config, QWidg
     timer1_->start();
 
     // Auxiliary windows, created once in this order and only shown or hidden later.
-    findWindow_ = new TFRWindow(session_, this);
+    findWindow_ = new TFRWindow(session_, *noteEditor_, this);
     configuration_ = new TConfiguration(this);
     newOrder_ = new TNewOrder(this);
     preview_ = new TPreview(this);

@@ -2,6 +2,8 @@
 
 #include "core/model/options.h"
 #include "core/text/win1252.h"
+#include "editor/noteeditor.h"
+#include "editor/rtfadapter.h"
 #include "qtbridge/qtconvert.h"
 
 #include <QAbstractItemView>
@@ -15,16 +17,95 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScreen>
 #include <QVBoxLayout>
 
 namespace tessary {
 
-TFRWindow::TFRWindow(Session& session, QWidget* parent)
-    : AuxWindow("FRWindow", "Find", parent), session_(session) {
+namespace {
+
+// An editor as Find and Replace see it: its plain text in Windows-1252 with CR LF between
+// paragraphs, and positions in that text (the control counts a paragraph mark as one).
+class EditorTarget final : public find::ReplaceTarget {
+public:
+    explicit EditorTarget(Editor& e) : e_(e) {}
+
+    std::string Text() const override { return e_.PlainText(); }
+    void SetText(std::string_view text) override { e_.StreamIntoEditor(text, true); }
+    std::size_t SelStart() const override { return TextPosition(e_.SelStart()); }
+    std::size_t SelLength() const override {
+        return TextPosition(e_.SelStart() + e_.SelLength()) - TextPosition(e_.SelStart());
+    }
+    void Select(std::size_t start, std::size_t length) override {
+        const std::string text = Text();
+        const int from = ControlPosition(text, start);
+        e_.SetSelection(from, ControlPosition(text, start + length) - from);
+    }
+    bool ReplaceSelection(std::string_view text) override {
+        const std::size_t start = SelStart();
+        if (!e_.ReplaceSelectionWithText(FromWin1252(text))) return false;
+        Select(start, text.size());
+        return true;
+    }
+    bool UniformFormatting() const override {
+        const int start = e_.SelStart(), length = e_.SelLength();
+        e_.SelectAll();
+        const bool uniform = e_.SelectionCharFormat().uniform == rtf::kAllCharAttrs;
+        e_.SetSelection(start, length);
+        return uniform;
+    }
+
+private:
+    // A control position as a position in Text(): one more for every paragraph mark
+    // before it.
+    std::size_t TextPosition(int controlPosition) const {
+        const std::size_t model = ModelPosition(*e_.document(), controlPosition);
+        const std::string text = Text();
+        std::size_t pos = 0;
+        for (std::size_t seen = 0; pos < text.size() && seen < model; ++seen)
+            pos += text.compare(pos, 2, "\r\n") == 0 ? 2 : 1;
+        return pos;
+    }
+    int ControlPosition(const std::string& text, std::size_t textPosition) const {
+        std::size_t model = 0;
+        for (std::size_t pos = 0; pos < textPosition && pos < text.size(); ++model)
+            pos += text.compare(pos, 2, "\r\n") == 0 ? 2 : 1;
+        return QtPosition(*e_.document(), model);
+    }
+
+    Editor& e_;
+};
+
+} // namespace
+
+TFRWindow::TFRWindow(Session& session, NoteEditor& editor, QWidget* parent)
+    : AuxWindow("FRWindow", "Find", parent), session_(session), editor_(editor) {
     auto* layout = new QGridLayout(this);
     TextToFind = new QLineEdit(this);
     TextToFind->setObjectName("TextToFind");
+    TextToReplace = new QLineEdit(this);
+    TextToReplace->setObjectName("TextToReplace");
+    SwapFR = new QPushButton(QString::fromUtf8("\u21C5"), this);
+    SwapFR->setObjectName("SwapFR");
+    SwapFR->setFlat(true);
+    SwapFR->setFocusPolicy(Qt::NoFocus);
+    SwapFR->setFixedWidth(SwapFR->fontMetrics().horizontalAdvance("WW") + 4);
+    FromCursorUp = new QRadioButton("Cursor &Up", this);
+    FromCursorUp->setObjectName("FromCursorUp");
+    FromCursorDown = new QRadioButton("Cursor &Down", this);
+    FromCursorDown->setObjectName("FromCursorDown");
+    FromCursorDown->setChecked(true);
+    FromStart = new QRadioButton("From &Start", this);
+    FromStart->setObjectName("FromStart");
+    Find = new QPushButton("&Find", this);
+    Find->setObjectName("Find");
+    FindAll = new QPushButton("Find &Lines", this);
+    FindAll->setObjectName("FindAll");
+    Replace = new QPushButton("&Replace", this);
+    Replace->setObjectName("Replace");
+    ReplaceAll = new QPushButton("Replace &All", this);
+    ReplaceAll->setObjectName("ReplaceAll");
     UseSimReturn = new QCheckBox("Use CR substitute:", this);
     UseSimReturn->setObjectName("UseSimReturn");
     SimReturn = new QLineEdit("!", this);
@@ -50,18 +131,32 @@ TFRWindow::TFRWindow(Session& session, QWidget* parent)
     FRWStat->setFrameShadow(QFrame::Sunken);
 
     layout->addWidget(TextToFind, 0, 0, 1, 3);
-    layout->addWidget(UseSimReturn, 1, 0);
-    layout->addWidget(SimReturn, 1, 1);
-    layout->addWidget(MatchCase, 2, 0);
-    layout->addWidget(WholeWords, 2, 1);
-    layout->addWidget(XTag, 2, 2);
-    layout->addWidget(FindNotes, 3, 0);
-    layout->addWidget(SetLimits, 3, 1);
-    layout->addWidget(FRCloseBtn, 3, 2);
-    layout->addWidget(FRWStat, 4, 0, 1, 3);
+    layout->addWidget(TextToReplace, 1, 0, 1, 3);
+    layout->addWidget(SwapFR, 0, 3, 2, 1);
+    layout->addWidget(UseSimReturn, 2, 0);
+    layout->addWidget(SimReturn, 2, 1);
+    layout->addWidget(FromCursorUp, 3, 0);
+    layout->addWidget(FromCursorDown, 3, 1);
+    layout->addWidget(FromStart, 3, 2);
+    layout->addWidget(MatchCase, 4, 0);
+    layout->addWidget(WholeWords, 4, 1);
+    layout->addWidget(XTag, 4, 2);
+    layout->addWidget(Find, 5, 0);
+    layout->addWidget(FindAll, 5, 1);
+    layout->addWidget(Replace, 5, 2);
+    layout->addWidget(ReplaceAll, 6, 0);
+    layout->addWidget(FindNotes, 6, 1);
+    layout->addWidget(SetLimits, 6, 2);
+    layout->addWidget(FRCloseBtn, 7, 2);
+    layout->addWidget(FRWStat, 8, 0, 1, 4);
 
     UseSimReturnClick();
     connect(UseSimReturn, &QCheckBox::toggled, this, [this] { UseSimReturnClick(); });
+    connect(Find, &QPushButton::clicked, this, [this] { FindClick(); });
+    connect(FindAll, &QPushButton::clicked, this, [this] { FindAllClick(); });
+    connect(Replace, &QPushButton::clicked, this, [this] { ReplaceClick(); });
+    connect(ReplaceAll, &QPushButton::clicked, this, [this] { ReplaceAllClick(); });
+    connect(SwapFR, &QPushButton::clicked, this, [this] { SwapFRClick(); });
     connect(FindNotes, &QPushButton::clicked, this, [this] { FindNotesClick(false); });
     connect(SetLimits, &QPushButton::clicked, this, [this] { SetLimitsClick(); });
     connect(FRCloseBtn, &QPushButton::clicked, this, [this] { Close(); });
@@ -136,6 +231,95 @@ void TFRWindow::SetLimitsClick() {
             chosen.push_back(list->item(i)->data(Qt::UserRole).toInt());
     SetFindScope(session_, chosen);
     FindNotesClick(true);
+}
+
+Editor& TFRWindow::Target() const {
+    // The scratchpad while it is the main window's active control.
+    Editor* pad = editor_.scratchpad();
+    const QWidget* main = parentWidget();
+    if (pad && main && main->focusWidget() == pad) return *pad;
+    return editor_;
+}
+
+find::EditorFindOptions TFRWindow::EditorOptions() const {
+    find::EditorFindOptions options;
+    options.from = FromStart->isChecked()      ? find::FindFrom::Start
+                   : FromCursorUp->isChecked() ? find::FindFrom::CursorUp
+                                               : find::FindFrom::CursorDown;
+    options.matchCase = MatchCase->isChecked();
+    options.wholeWords = WholeWords->isChecked();
+    return options;
+}
+
+std::string TFRWindow::FindText() const {
+    return text::Utf8ToWin1252(ConvertFindText(Request(), TextToFind->text().toStdString()));
+}
+
+std::string TFRWindow::ReplaceText() const {
+    return text::Utf8ToWin1252(ConvertFindText(Request(), TextToReplace->text().toStdString()));
+}
+
+void TFRWindow::FindClick() {
+    Editor& target = Target();
+    EditorTarget editor(target);
+    if (find::FindNext(editor, FindText(), EditorOptions()) >= 0) {
+        SetStatus(QString(), false);
+        target.setFocus();
+        target.ensureCursorVisible();
+    } else {
+        SetStatus("Text not found.", true);
+        if (isVisible()) TextToFind->setFocus();
+    }
+}
+
+void TFRWindow::ReplaceClick() {
+    Editor& target = Target();
+    EditorTarget editor(target);
+    if (find::ReplaceStep(editor, FindText(), ReplaceText(), EditorOptions(),
+                          UseSimReturn->isChecked()) < 0)
+        SetStatus("Text not found.", true);
+    else
+        target.ensureCursorVisible();
+    TextToFind->setFocus();
+}
+
+void TFRWindow::ReplaceAllClick() {
+    Editor& target = Target();
+    const bool pad = &target != static_cast<Editor*>(&editor_);
+    EditorTarget editor(target);
+    // The editor's change handler waits until the end, and the control shows nothing
+    // until then.
+    target.DetachChangeHandler();
+    target.setUpdatesEnabled(false);
+    const bool uniform = editor.UniformFormatting();
+    SetStatus(uniform ? "Using plain text replace." : "Using rich text replace.", false);
+    if (!uniform) QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    const find::ReplaceAllResult result =
+        find::ReplaceAll(editor, FindText(), ReplaceText(), EditorOptions(),
+                         pad ? "Scratchpad" : "Editor", UseSimReturn->isChecked());
+    if (!uniform) QGuiApplication::restoreOverrideCursor();
+    SetStatus(QString::fromStdString(result.status), result.alert);
+    if (result.stoppedAtLimit) session_.ui.Message(find::kSizeLimitMessage);
+    TextToFind->setFocus();
+    target.setUpdatesEnabled(true);
+    target.viewport()->update();
+    target.AttachChangeHandler();
+    if (result.count > 0) {
+        // The one assignment of the single-string replace leaves a fresh document.
+        target.document()->setModified(true);
+        emit target.EditorChange();
+    }
+}
+
+void TFRWindow::FindAllClick() {
+    lastFindLines_ = tessary::FindLines(session_, editor_.PlainText(), Request());
+    SetStatus(QString::fromStdString(lastFindLines_.status), false);
+}
+
+void TFRWindow::SwapFRClick() {
+    const QString find = TextToFind->text();
+    TextToFind->setText(TextToReplace->text());
+    TextToReplace->setText(find);
 }
 
 QString TFRWindow::StatusText() const {

@@ -1,8 +1,12 @@
-// The Find window: finding notes over the document. It only forwards to the core's
-// search; the grid shows the found marks and the grid navigator lists the found notes.
+// The Find window: Find, Replace and Replace All in the editor, Find Lines, and finding
+// notes over the document. It only forwards to the core's search and replace; the grid
+// shows the found marks, the grid navigator lists the found notes and the editor
+// navigator the found lines.
 #pragma once
 
+#include "core/find/findlines.h"
 #include "core/find/findnotes.h"
+#include "core/find/replace.h"
 #include "core/model/session.h"
 #include "windows/auxwindow.h"
 
@@ -10,13 +14,19 @@ class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QRadioButton;
 
 namespace tessary {
+
+class Editor;
+class NoteEditor;
 
 class TFRWindow : public AuxWindow {
     Q_OBJECT
 public:
-    TFRWindow(Session& session, QWidget* parent);
+    // `editor` is the main window's note editor; its scratchpad is the target of Find and
+    // Replace while it is the main window's active control.
+    TFRWindow(Session& session, NoteEditor& editor, QWidget* parent);
 
     // Shows the window and puts the focus into the text to find.
     void EditorFindClick();
@@ -28,6 +38,15 @@ public:
     // Lets the user choose the categories of the search scope ("Find In..."), then runs
     // Find Notes over them; nothing happens when the choice is cancelled.
     void SetLimitsClick();
+    // Find, Replace and Replace All in the target editor; Find Lines in the note editor.
+    void FindClick();
+    void ReplaceClick();
+    void ReplaceAllClick();
+    void FindAllClick();
+    // Swaps the texts to find and to replace.
+    void SwapFRClick();
+    // The terms and options of the last Find Lines, for the editor navigator.
+    const FindLinesResult& LastFindLines() const { return lastFindLines_; }
     QString StatusText() const;
     bool StatusIsAlert() const { return alert_; }
 
@@ -39,19 +58,36 @@ private:
     FindRequest Request() const;
     void SetStatus(const QString& text, bool alert);
     void UseSimReturnClick();
+    // The editor that Find and Replace work on, and its name in messages.
+    Editor& Target() const;
+    find::EditorFindOptions EditorOptions() const;
+    // The converted texts to find and to replace, in Windows-1252.
+    std::string FindText() const;
+    std::string ReplaceText() const;
     void Close();
 
     Session& session_;
+    NoteEditor& editor_;
     QLineEdit* TextToFind;
+    QLineEdit* TextToReplace;
+    QPushButton* SwapFR;
+    QRadioButton* FromCursorUp;
+    QRadioButton* FromCursorDown;
+    QRadioButton* FromStart;
     QCheckBox* UseSimReturn;
     QLineEdit* SimReturn;
     QCheckBox* MatchCase;
     QCheckBox* WholeWords;
     QCheckBox* XTag;
+    QPushButton* Find;
+    QPushButton* FindAll;
+    QPushButton* Replace;
+    QPushButton* ReplaceAll;
     QPushButton* FindNotes;
     QPushButton* SetLimits;
     QPushButton* FRCloseBtn;
     QLabel* FRWStat;
+    FindLinesResult lastFindLines_;
     bool open_ = false;
     bool alert_ = false;
 };
