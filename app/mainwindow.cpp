@@ -180,6 +180,9 @@ TJB2::TJB2(Session& session, QtUiPort& port, ConfigurationLocation config, QWidg
 }
 
 TJB2::~TJB2() {
+    // Focus changes while the windows go (an auxiliary window hidden, a child deleted)
+    // must not reach a window that is half gone.
+    disconnect(qApp, nullptr, this, nullptr);
     // The editor commands and the note editor (in the central widget) use the editor
     // host, a member: they go while it still lives, not after it as the base class
     // would have them go.

@@ -13,6 +13,7 @@
 #include "editor/noteeditor.h"
 #include "support/scripted_port.h"
 #include "support/temp_dir.h"
+#include "windows/findwindow.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -29,6 +30,7 @@
 #include <QToolButton>
 
 #include <cstdio>
+#include <memory>
 
 using namespace tessary;
 
@@ -563,6 +565,19 @@ private slots:
         // the closed pop-up keeps the activation, so the window's own focus child is
         // what shows it.)
         QTRY_COMPARE(f.window.focusWidget(), static_cast<QWidget*>(editor));
+    }
+
+    // The window can go while the find window is shown and has the focus.
+    void goesWhileTheFindWindowShows() {
+        auto f = std::make_unique<Fixture>();
+        f->Start();
+        auto* find = f->window.findChild<TFRWindow*>();
+        QVERIFY(find);
+        find->show();
+        QApplication::setActiveWindow(find);
+        f->Child("TextToFind")->setFocus();
+        QTRY_VERIFY(f->Child("TextToFind")->hasFocus());
+        f.reset();
     }
 
     void closingSavesAChangedDocument() {
