@@ -19,6 +19,7 @@
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -225,8 +226,9 @@ int Find(int argc, char** argv) {
         }
     }
     CliPort port;
-    // The document is not freed at exit, as in `check`.
-    auto* session = new Session(port);
+    // After a search the document is not freed: the program ends at once, as `check` does.
+    // An error frees it on the way out.
+    auto session = std::make_unique<Session>(port);
     if (!ReadDocument(*session, argv[2])) return 2;
     if (!scope.empty()) {
         std::vector<int> chosen;
