@@ -7,8 +7,10 @@
 #include "core/model/document.h"
 #include "core/model/operations.h"
 #include "core/model/options.h"
+#include "core/rtf/reader.h"
 #include "core/rtf/writer.h"
 #include "core/storage/output.h"
+#include "core/text/textfile.h"
 #include "core/text/win1252.h"
 
 #include <algorithm>
@@ -69,7 +71,7 @@ std::string RefreshLinkedNote(Session& session, int c, int r, const std::string&
     std::string bytes;
     if (!NoteExists(doc, c, r) || ReadWholeFile(fileName, bytes) != 0)
         return "\"" + fileName + "\"\r\nis unreadable";
-    std::string text = AsTextLines(bytes);
+    std::string text = NoteTextOfTextFile(AsTextLines(bytes));
     Debug(session, "refreshed " + fileName);
     Entry& note = doc.CategoryNotes[c][static_cast<std::size_t>(r)];
     std::string stored = fileName + '\x01' + text;
@@ -81,6 +83,49 @@ std::string RefreshLinkedNote(Session& session, int c, int r, const std::string&
     ReadLinkedTime(fileName, time);
     SetLinkedTime(doc, c, r, time);
     return text;
+}
+
+std::string ResolveLinkedConflict(Session& session, int c, int r) {
+    TessaryDocument& doc = session.doc;
+    const std::string name = GetLinkedFileName(doc, c, r);
+    std::string stored = doc.CategoryNotes[c][static_cast<std::size_t>(r)].text;
+    const std::size_t mark = stored.find('\x01');
+    std::string edits = mark == std::string::npos ? std::string() : stored.substr(mark + 1);
+    const Answer answer = session.ui.Confirm(
+        "The linked file\r\n" + name +
+            "\r\nchanged outside while this note holds edits not yet written to it.\r\n\r\n"
+            "Yes: keep the note`s text and write it to the file.\r\n"
+            "No: take the file`s text and drop the edits.\r\n"
+            "Cancel: keep both: the file`s text, and the edits as a new note.",
+        Buttons::YesNoCancel, Answer::Cancel);
+    if (answer == Answer::Yes) {
+        int err = 0;
+        if (WriteTextLinesFile(name, LinkedFileText(edits), err)) {
+            while (IsLinkedUnsaved(doc, c, r))
+                ClearLinkedUnsaved(doc, c, r);
+            LinkedTime time;
+            if (ReadLinkedTime(name, time)) SetLinkedTime(doc, c, r, time);
+            NoteChanged(session, c, r);
+        } else {
+            session.ui.Message("\"" + name + "\"\r\n" + ErrnoText(err));
+        }
+        return edits;
+    }
+    if (answer != Answer::No && !edits.empty()) {
+        auto& notes = doc.CategoryNotes[c];
+        if (notes.size() <= static_cast<std::size_t>(kMaxRows)) {
+            EnsureOptionLine(doc, c, static_cast<int>(notes.size()) - 1);
+            notes.push_back({std::move(edits), 0});
+            doc.OptionLines[c].resize(notes.size());
+            session.view.GridRowCount =
+                std::max(session.view.GridRowCount, static_cast<int>(notes.size()));
+            CategoryChanged(session, c);
+        }
+    }
+    while (IsLinkedUnsaved(doc, c, r))
+        ClearLinkedUnsaved(doc, c, r);
+    MarkDocumentChanged(session);
+    return RefreshLinkedNote(session, c, r, name);
 }
 
 std::string GetNoteText(Session& session, int c, int r, bool plain) {
@@ -99,7 +144,10 @@ std::string GetNoteText(Session& session, int c, int r, bool plain) {
                       time.low != GetLinkedTimeLow(doc, c, r) ||
                       time.high != GetLinkedTimeHigh(doc, c, r);
         }
-        result = refresh ? RefreshLinkedNote(session, c, r, name) : stored.substr(mark + 1);
+        if (refresh && mark != std::string::npos && IsLinkedUnsaved(doc, c, r) && CanOpen(name))
+            result = ResolveLinkedConflict(session, c, r);
+        else
+            result = refresh ? RefreshLinkedNote(session, c, r, name) : stored.substr(mark + 1);
     } else {
         result = doc.CategoryNotes[c][static_cast<std::size_t>(r)].text;
     }
@@ -134,6 +182,28 @@ void EnsureCell(Session& session, int c, int r, BindingView* view) {
         Debug(session, "EC:7");
     }
     Debug(session, "EC:8");
+}
+
+std::string NoteTextOfChars(std::u32string_view chars) {
+    std::string bytes;
+    bytes.reserve(chars.size());
+    for (char32_t ch : chars) {
+        const int b = ch < 0x80 ? static_cast<int>(ch) : text::UnicodeToWin1252(ch);
+        if (b < 0) return NoteTextForContent(rtf::RichText::FromPlainText(chars), false);
+        bytes.push_back(static_cast<char>(b));
+    }
+    return bytes;
+}
+
+std::string LinkedFileText(std::string_view noteText) {
+    if (!IsRtf(noteText)) return std::string(noteText);
+    const rtf::RichText content = rtf::ReadRtf(noteText);
+    if (!NeedsRichText(content.Text())) return std::string(noteText);
+    return content.PlainTextUtf8();
+}
+
+std::string NoteTextOfTextFile(std::string_view bytes) {
+    return NoteTextOfChars(text::DecodeTextFileBytes(bytes));
 }
 
 std::string NoteTextForContent(const rtf::RichText& content, bool forbidFormatting) {
@@ -211,7 +281,7 @@ void NoteBinding::Write(int c, int r, std::string_view text) {
     }
     const std::string name = GetLinkedFileName(doc, c, r);
     int err = 0;
-    if (WriteTextLinesFile(name, text, err)) {
+    if (WriteTextLinesFile(name, LinkedFileText(text), err)) {
         while (IsLinkedUnsaved(doc, c, r))
             ClearLinkedUnsaved(doc, c, r);
     } else {

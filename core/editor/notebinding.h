@@ -45,6 +45,12 @@ std::string GetLinkedFileName(const TessaryDocument& doc, int c, int r);
 // that cannot be read leaves the note as it is and gives "\"<name>\"\r\nis unreadable".
 std::string RefreshLinkedNote(Session& session, int c, int r, const std::string& fileName);
 
+// A linked note holding edits its file has not taken ("[LinkedUnsaved]") whose file changed
+// outside: asks which to keep. Yes keeps the note's text and writes it to the file; No
+// takes the file's text; Cancel (also the default) keeps both, the edits as a new note at
+// the end of the category. Returns the note's text afterwards.
+std::string ResolveLinkedConflict(Session& session, int c, int r);
+
 // The text of a note (empty for a cell that does not exist). A linked note gives its
 // file's text, re-read first when the file changed since it was last read. With `plain`
 // the result is the plain text.
@@ -55,6 +61,18 @@ std::string GetNoteText(Session& session, int c, int r, bool plain = false);
 // Adds the trace lines "EC:1" ... "EC:8" to the debug messages.
 // `view`, when there is one, is told what to repaint.
 void EnsureCell(Session& session, int c, int r, BindingView* view = nullptr);
+
+// Note text for characters: Windows-1252 when it holds them all, else RTF of the plain
+// text, which keeps every character (\uN).
+std::string NoteTextOfChars(std::u32string_view chars);
+// The same for a text file's bytes (text::DecodeTextFileBytes): a linked note's file, a
+// file loaded into an editor.
+std::string NoteTextOfTextFile(std::string_view bytes);
+
+// What a linked note's file receives for a note text: the text itself, except that a rich
+// text holding characters Windows-1252 cannot hold is written as its plain text in UTF-8
+// (which the reader recognises), so that the file keeps them.
+std::string LinkedFileText(std::string_view noteText);
 
 // The text a store writes for an editor's content. Styled content (see
 // RichText::HasPlainAttributes) is written as RTF unless formatting is forbidden; plain

@@ -3,6 +3,7 @@
 #include "core/base/ascii.h"
 #include "core/base/files.h"
 
+#include "core/editor/notebinding.h"
 #include "core/model/operations.h"
 #include "core/model/options.h"
 #include "core/storage/output.h"
@@ -640,6 +641,10 @@ void ExplodedWriter::WriteCell(int c, int r, std::vector<std::string>& linkProbl
         return;
     if (category_ != c && !OpenCategory(c)) return;
 
+    // The file is named after the note's text: a linked note not loaded yet is read first.
+    if (r > 0 && IsLinked(doc, c, r) &&
+        doc.CategoryNotes[c][r].text.find('\x01') == std::string::npos)
+        GetNoteText(session_, c, r);
     const std::string base = CellEntryName(doc, c, r, r);
     const std::string& stored = doc.CategoryNotes[c][r].text;
     std::string_view text = stored;
@@ -654,7 +659,8 @@ void ExplodedWriter::WriteCell(int c, int r, std::vector<std::string>& linkProbl
             // Only a note whose file was loaded has text to write back.
             const bool written =
                 mark == std::string::npos ||
-                WriteTextLinesFile(linkedPath, std::string_view(stored).substr(mark + 1), err);
+                WriteTextLinesFile(linkedPath,
+                                   LinkedFileText(std::string_view(stored).substr(mark + 1)), err);
             if (!written) {
                 linkProblems.push_back(doc.Name(c) + ":" + std::to_string(r) + "\r\n\"" +
                                        linkedPath + "\"\r\n\t" + ErrnoText(err));

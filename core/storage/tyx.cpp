@@ -4,6 +4,7 @@
 #include "core/base/faults.h"
 #include "core/base/files.h"
 
+#include "core/editor/notebinding.h"
 #include "core/model/operations.h"
 #include "core/model/options.h"
 
@@ -690,7 +691,8 @@ void WriteTyxRecord(OutputFile& out, Session& session, int c, int r,
             // written, every mark goes (a line may hold more than one).
             int err = 0;
             if (mark != std::string::npos &&
-                !WriteTextLinesFile(linkedPath, std::string_view(stored).substr(mark + 1), err)) {
+                !WriteTextLinesFile(
+                    linkedPath, LinkedFileText(std::string_view(stored).substr(mark + 1)), err)) {
                 linkProblems.push_back(doc.Name(c) + ":" + std::to_string(r) + "\r\n\"" +
                                        linkedPath + "\"\r\n\t" + ErrnoText(err));
             } else {

@@ -1,5 +1,6 @@
 #include "core/storage/write_document.h"
 
+#include "core/editor/notebinding.h"
 #include "core/model/navigation.h"
 #include "core/model/operations.h"
 #include "core/model/options.h"
@@ -38,7 +39,8 @@ struct Writer {
             WriteTyxRecord(out, session, c, r, linkProblems);
             break;
         case OutputKind::Text: {
-            std::string text = MakePlain(NoteContent(doc, c, r));
+            // A linked note's file is read here when it was not loaded yet.
+            std::string text = GetNoteText(session, c, r, true);
             if (r == 0 && text.empty()) text = "Untitled " + std::to_string(c);
             if (r == 0) out.Write("Category: ");
             if (IsBookmarked(doc, c, r)) out.Write("Bookmark: ");
