@@ -6,6 +6,7 @@
 #include "core/model/options.h"
 #include "core/model/quiet_uiport.h"
 #include "core/model/session.h"
+#include "core/organise/import.h"
 #include "core/rtf/plain.h"
 #include "core/storage/commands.h"
 #include "core/storage/exploded.h"
@@ -23,6 +24,7 @@
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 using namespace tessary;
 
@@ -257,6 +259,53 @@ int Find(int argc, char** argv) {
     _exit(result.found.empty() ? 1 : 0);
 }
 
+// Imports text files (as notes or as links) or appends another document to DOC, then
+// saves DOC safely. A file that could not be imported is named on standard error with the
+// system's reason, and the exit code is 1; a document that cannot be read or saved, 2.
+int Import(int argc, char** argv) {
+    const std::string path = argv[2];
+    bool asLinks = false;
+    std::string other;
+    std::vector<std::string> files;
+    for (int i = 3; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--as-links") {
+            asLinks = true;
+        } else if (arg == "--tessary" && i + 1 < argc && other.empty()) {
+            other = argv[++i];
+        } else if (arg.starts_with("--")) {
+            std::fprintf(stderr, "tessary-cli: unknown option %s\n", arg.c_str());
+            return 2;
+        } else {
+            files.push_back(arg);
+        }
+    }
+    if (other.empty() == files.empty() || (asLinks && !other.empty())) {
+        std::fprintf(stderr, "tessary-cli: import takes text files or --tessary OTHER.tyx\n");
+        return 2;
+    }
+    CliPort port;
+    auto session = std::make_unique<Session>(port);
+    if (!ReadDocument(*session, path)) return 2;
+    session->doc.TYFileName = path;
+    int status = 0;
+    if (!other.empty()) {
+        if (AppendTessary(*session, other) < 0) {
+            std::fprintf(stderr, "%s: not imported\n", other.c_str());
+            return 1;
+        }
+    } else {
+        const ImportOutcome outcome = ImportTextFiles(*session, files, asLinks);
+        if (outcome.refused) return 1;
+        for (const ImportProblem& p : outcome.problems) {
+            std::fprintf(stderr, "%s: %s\n", p.path.c_str(), p.reason.c_str());
+            if (!p.imported) status = 1;
+        }
+    }
+    if (!SaveDocumentSafely(*session, path) || session->doc.DocumentChanged) return 2;
+    return status;
+}
+
 int Usage() {
     std::fprintf(stderr, "usage:\n"
                          "  tessary-cli dump PATH\n"
@@ -264,7 +313,9 @@ int Usage() {
                          "  tessary-cli plain [FILE]\n"
                          "  tessary-cli check PATH\n"
                          "  tessary-cli find PATH TEXT [--bounded] [--case] [--words] "
-                         "[--in CATEGORY]...\n");
+                         "[--in CATEGORY]...\n"
+                         "  tessary-cli import DOC FILE... [--as-links]\n"
+                         "  tessary-cli import DOC --tessary OTHER.tyx\n");
     return 1;
 }
 
@@ -281,6 +332,13 @@ int main(int argc, char** argv) {
             return 2;
         }
         return Find(argc, argv);
+    }
+    if (cmd == "import") {
+        if (argc < 4) {
+            Usage();
+            return 2;
+        }
+        return Import(argc, argv);
     }
     if (cmd == "plain" && argc <= 3) return Plain(argc == 3 ? argv[2] : nullptr);
     if (cmd == "convert" && argc >= 4) {
