@@ -129,6 +129,18 @@ const std::vector<ActionSpec>& Specs() {
         {Act::Center, "Center"},
         {Act::ChangeCase, "Case"},
         {Act::TextColor, "Color"},
+        {Act::ImportTextFiles, "Import &Text Files"},
+        {Act::ImportTextFilesAsLinks, "Import Text Files as links [experimental!]"},
+        {Act::ImportTessary, "&Import (Append) Tessary (*.tyx)"},
+        {Act::SaveToBoilerplate, "&Save to .boilerplate"},
+        {Act::LoadFromBoilerplate, "&Load from .boilerplate"},
+        {Act::SaveToKeywords, "Save to .keywords"},
+        {Act::LoadFromKeywords, "Load from .keywords"},
+        {Act::EditBoilerplate, "Edit Boilerplate"},
+        {Act::EditKeywords, "Edit Keywords"},
+        {Act::OpenFileIntoEditor, "Open File..."},
+        {Act::LinkNoteToFile, "Lin&k to File..."},
+        {Act::UnlinkNote, "&Unlink File"},
     };
     return specs;
 }

@@ -126,6 +126,19 @@ enum class Act {
     Center,
     ChangeCase,
     TextColor,
+    // Import, the snippet lists and files into the editor
+    ImportTextFiles,
+    ImportTextFilesAsLinks,
+    ImportTessary,
+    SaveToBoilerplate,
+    LoadFromBoilerplate,
+    SaveToKeywords,
+    LoadFromKeywords,
+    EditBoilerplate,
+    EditKeywords,
+    OpenFileIntoEditor,
+    LinkNoteToFile,
+    UnlinkNote,
     Count_
 };
 inline constexpr int kActCount = static_cast<int>(Act::Count_);

@@ -11,8 +11,9 @@ const MenuLayout File{"&File",
                       "FileM",
                       {Act::OpenTessary, Act::OpenExploded, Act::Reopen, Act::ReopenHistory,
                        MenuItem::Line(), Act::Save, Act::SaveAs, Act::SaveExploded, Act::MarkSaved,
-                       Act::ExportOutbox, MenuItem::Line(), Act::CloseDocument, Act::NewInstance,
-                       MenuItem::Line(), Act::Exit}};
+                       Act::ExportOutbox, MenuItem::Line(), Act::ImportTextFiles,
+                       Act::ImportTextFilesAsLinks, Act::ImportTessary, MenuItem::Line(),
+                       Act::CloseDocument, Act::NewInstance, MenuItem::Line(), Act::Exit}};
 
 const MenuLayout Format{"Format",
                         "FormatM",
@@ -24,15 +25,18 @@ const MenuLayout Editor{"&Editor",
                         {Act::EditorCut, Act::EditorCopy, Act::EditorPaste, Act::EditorSelectAll,
                          MenuItem::Line(), Format, Act::Unformat, Act::StripReturns,
                          Act::DeleteToEndOfLine, Act::ToggleWrapping, Act::RawRtfCode,
-                         MenuItem::Line(), Act::DiscardAllChanges}};
+                         MenuItem::Line(), Act::OpenFileIntoEditor, MenuItem::Line(),
+                         Act::DiscardAllChanges}};
 
 const MenuLayout NoteColor{
     "&Color", nullptr, {Act::NoteBackground, Act::NoteTextColor, Act::NoteNormalColors}};
 
 const MenuLayout Note{"&Note",
                       "NoteM",
-                      {Act::NoteLaunch, Act::NoteSaveAsText, Act::CopyToEditorScratchpad,
-                       Act::NoteWordGoal, NoteColor, MenuItem::Line(), Act::NoteOutbox}};
+                      {Act::NoteLaunch, Act::NoteSaveAsText, Act::LinkNoteToFile, Act::UnlinkNote,
+                       Act::CopyToEditorScratchpad, Act::NoteWordGoal, NoteColor, MenuItem::Line(),
+                       Act::NoteOutbox, MenuItem::Line(), Act::SaveToBoilerplate,
+                       Act::LoadFromBoilerplate, Act::SaveToKeywords, Act::LoadFromKeywords}};
 
 const MenuLayout Category{"&Category",
                           "Category",
@@ -64,8 +68,10 @@ const MenuLayout View{"&View",
                       {Act::GridOnly, Act::EditorOnly, Act::GridAndEditor, Act::SetCategoryWidths,
                        Act::FullScreen, MenuItem::Line()}};
 
-const MenuLayout Tools{
-    "&Tools", nullptr, {Act::PlaintextifyTessary, Act::ShowDebugMessages, Act::ClearDebugMessages}};
+const MenuLayout Tools{"&Tools",
+                       nullptr,
+                       {Act::PlaintextifyTessary, Act::EditBoilerplate, Act::EditKeywords,
+                        MenuItem::Line(), Act::ShowDebugMessages, Act::ClearDebugMessages}};
 
 const MenuLayout Help{"&Help", nullptr, {Act::About}};
 
