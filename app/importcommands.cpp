@@ -134,8 +134,7 @@ void OpenFileClick(Session& session, EditorCommands& commands, QWidget* parent) 
     }
     const QByteArray bytes = file.readAll();
     const std::string_view raw(bytes.constData(), static_cast<std::size_t>(bytes.size()));
-    const bool plain = path.endsWith('t', Qt::CaseInsensitive) || !raw.starts_with("{\\rtf");
-    const std::string text = plain ? NoteTextOfTextFile(raw) : std::string(raw);
+    const std::string text = OpenedFileText(QFile::encodeName(path).toStdString(), raw);
     if (e->ModelOf(text, true).Length() >= kImportWholeLimit) {
         session.ui.Message(path.toStdString() + ":\r\nToo big!");
         return;

@@ -1,5 +1,6 @@
 #include "editor/commands.h"
 
+#include "core/editor/snippets.h"
 #include "core/model/operations.h"
 #include "core/rtf/reader.h"
 #include "core/rtf/transforms.h"
@@ -511,11 +512,8 @@ void EditorCommands::ToKeywordsClick() {
         session_.ui.Message("Space?");
     } else {
         const std::string entry = ToWin1252(word.front().isLetterOrNumber() ? "~" + word : word);
-        StringList& list = session_.doc.KeywordList;
-        auto blind = [](const std::string& a, const std::string& b) {
-            return QString::compare(FromWin1252(a), FromWin1252(b), Qt::CaseInsensitive) < 0;
-        };
-        list.insert(std::upper_bound(list.begin(), list.end(), entry, blind), entry);
+        // At its place in the order the side file's list is sorted in.
+        AddKeyword(session_, entry);
         main_.RefillEditorBox();
     }
     if (!selected) SetCaret(*e, start);

@@ -46,6 +46,22 @@ bool LooksBinary(std::string_view bytes) {
     return bytes.find('\0') != std::string_view::npos;
 }
 
+namespace {
+
+// The note text of plain characters; text that would read as RTF source is kept as the
+// characters it is (RTF of the plain text).
+std::string PlainNoteText(std::u32string_view chars) {
+    if (chars.starts_with(U"{\\rtf")) return rtf::WriteRtf(rtf::RichText::FromPlainText(chars));
+    return NoteTextOfChars(chars);
+}
+
+} // namespace
+
+std::string OpenedFileText(const std::string& path, std::string_view bytes) {
+    if (!EndsInT(path) && bytes.starts_with("{\\rtf")) return std::string(bytes);
+    return PlainNoteText(text::DecodeTextFileBytes(bytes));
+}
+
 LoadedTextFile LoadTextFile(const std::string& path) {
     LoadedTextFile file;
     std::string bytes;
@@ -84,7 +100,7 @@ std::vector<std::size_t> PieceLengths(std::u32string_view text, char32_t lineEnd
 std::vector<std::string> ImportPieces(const LoadedTextFile& file) {
     std::vector<std::string> notes;
     if (file.Length() <= kImportWholeLimit) {
-        notes.push_back(file.rich ? rtf::WriteRtf(file.text) : NoteTextOfChars(file.chars));
+        notes.push_back(file.rich ? rtf::WriteRtf(file.text) : PlainNoteText(file.chars));
         return notes;
     }
     if (file.rich) {
@@ -97,7 +113,7 @@ std::vector<std::string> ImportPieces(const LoadedTextFile& file) {
         const std::u32string_view chars = file.chars;
         std::size_t at = 0;
         for (std::size_t length : PieceLengths(chars, U'\n')) {
-            notes.push_back(NoteTextOfChars(chars.substr(at, length)));
+            notes.push_back(PlainNoteText(chars.substr(at, length)));
             at += length;
         }
     }

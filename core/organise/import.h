@@ -39,6 +39,11 @@ LoadedTextFile LoadTextFile(const std::string& path);
 // piece when it holds none).
 std::vector<std::string> ImportPieces(const LoadedTextFile& file);
 
+// The note text "Open File..." loads into an editor from a file's bytes: plain text when the
+// name's last character is "t" in either case (or the bytes are not RTF), else the RTF as it
+// is.
+std::string OpenedFileText(const std::string& path, std::string_view bytes);
+
 // The piece lengths ImportPieces cuts from a text (its characters, line feeds as '\n' or
 // paragraph marks as '\r').
 std::vector<std::size_t> PieceLengths(std::u32string_view text, char32_t lineEnd);

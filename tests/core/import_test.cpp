@@ -93,6 +93,23 @@ TEST(TextFileBytes, CharactersBeyondWindows1252KeepTheNoteAsRtf) {
     EXPECT_EQ(rtf::PlainTextUtf8(note), "\xCE\xB1\xCE\xB2 caf\xC3\xA9\r\n");
 }
 
+TEST(OpenedFileText, TheNameDecidesPlainOrRich) {
+    const std::string rtf = "{\\rtf1\\ansi {\\b bold}\\par }";
+    struct Case {
+        const char* name;
+        std::string path, bytes, text;
+    };
+    const Case cases[] = {
+        {"UpperCaseTxtIsPlain", "/a/B.TXT", "x\ny", "x\r\ny"},
+        {"RtfIsRich", "/a/b.rtf", rtf, rtf},
+        {"RtfNameWithoutRtfIsPlain", "/a/b.rtf", "caf\xC3\xA9", "caf\xE9"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(OpenedFileText(c.path, c.bytes), c.text) << c.name;
+    // A .txt file holding RTF source shows the source, not a formatted note.
+    EXPECT_EQ(MakePlain(OpenedFileText("/a/b.txt", rtf)), rtf);
+}
+
 // ---------------------------------------------------------------------------------------
 // Cutting large files
 
