@@ -59,7 +59,7 @@ int main(int argc, char** argv) {
     session.settings.TessaryCountFmt = 1;
     const double firstCount = Seconds([&] { caption = TessaryCountCaption(session); });
     std::printf("first document count after loading  %8.1f ms   %s\n", firstCount * 1e3,
-                caption.c_str());
+                text::Win1252ToUtf8(caption).c_str());
 
     // Each thread remembers rich texts of its own: a fresh one has met none.
     std::string report;
