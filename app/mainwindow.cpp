@@ -8,6 +8,7 @@
 #include "app/editorstatus.h"
 #include "app/gridinput.h"
 #include "app/idletasks.h"
+#include "app/integrationcommands.h"
 #include "app/menufocus.h"
 #include "app/menulayouts.h"
 #include "app/navigators.h"
@@ -303,6 +304,8 @@ void TJB2::ConnectCommands() {
     });
     a.On(Act::SelectionOutbox, this, [this] { gridInput_->ToggleSelectionOutbox(); });
     ConnectOutboxCommands(a, session_, *gridInput_, this, {findChild<QMenu*>("OutboxM"), gridPop_});
+    // Printing, the statistics report and the file types (owned by the window).
+    (new IntegrationCommands(session_, *noteGrid_, *noteEditor_, *this))->Connect(a);
 
     // The editor commands the editor's own menus do not show.
     const std::pair<Act, void (EditorCommands::*)()> editorClicks[] = {

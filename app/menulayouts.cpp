@@ -11,8 +11,9 @@ const MenuLayout File{"&File",
                       "FileM",
                       {Act::OpenTessary, Act::OpenExploded, Act::Reopen, Act::ReopenHistory,
                        MenuItem::Line(), Act::Save, Act::SaveAs, Act::SaveExploded, Act::MarkSaved,
-                       Act::ExportOutbox, MenuItem::Line(), Act::CloseDocument, Act::NewInstance,
-                       MenuItem::Line(), Act::Exit}};
+                       Act::ExportOutbox, MenuItem::Line(), Act::PrintVisibleGrid, Act::PrintNote,
+                       MenuItem::Line(), Act::CloseDocument, Act::NewInstance, MenuItem::Line(),
+                       Act::Exit}};
 
 const MenuLayout Format{"Format",
                         "FormatM",
@@ -64,8 +65,10 @@ const MenuLayout View{"&View",
                       {Act::GridOnly, Act::EditorOnly, Act::GridAndEditor, Act::SetCategoryWidths,
                        Act::FullScreen, MenuItem::Line()}};
 
-const MenuLayout Tools{
-    "&Tools", nullptr, {Act::PlaintextifyTessary, Act::ShowDebugMessages, Act::ClearDebugMessages}};
+const MenuLayout Tools{"&Tools",
+                       nullptr,
+                       {Act::PlaintextifyTessary, Act::ShowDebugMessages, Act::ClearDebugMessages,
+                        Act::AssociateFileTypes}};
 
 const MenuLayout Help{"&Help", nullptr, {Act::About}};
 
