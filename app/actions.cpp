@@ -58,7 +58,10 @@ const std::vector<ActionSpec>& Specs() {
         {Act::PlaintextifyTessary, "Plaintextify Tessary"},
         {Act::ShowDebugMessages, "Show Debug Messages"},
         {Act::ClearDebugMessages, "Clear Debug Messages"},
-        {Act::About, "&About Tessary Jumbleton", {}, {}, false},
+        {Act::About, "&About Tessary Jumbleton"},
+        {Act::PrintVisibleGrid, "Print &Visible Grid"},
+        {Act::PrintNote, "Print (see Preferences)", Qt::CTRL | Qt::Key_P},
+        {Act::AssociateFileTypes, "Associate Tessary Filetypes"},
 
         {Act::TrayAddClipboardToNotes, "Add clipboard to Notes", {}, {}, false},
         {Act::TrayAddClipboardToCategory, "Add clipboard to an &existing category", {}, {}, false},

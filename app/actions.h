@@ -55,6 +55,10 @@ enum class Act {
     ShowDebugMessages,
     ClearDebugMessages,
     About,
+    // Printing and the desktop's file types
+    PrintVisibleGrid,
+    PrintNote,
+    AssociateFileTypes,
     // The notification area's own items
     TrayAddClipboardToNotes,
     TrayAddClipboardToCategory,

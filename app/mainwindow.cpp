@@ -9,6 +9,7 @@
 #include "app/gridinput.h"
 #include "app/idletasks.h"
 #include "app/importcommands.h"
+#include "app/integrationcommands.h"
 #include "app/menufocus.h"
 #include "app/menulayouts.h"
 #include "app/navigators.h"
@@ -306,6 +307,8 @@ void TJB2::ConnectCommands() {
     ConnectOutboxCommands(a, session_, *gridInput_, this, {findChild<QMenu*>("OutboxM"), gridPop_});
     ConnectImportCommands(a, session_, *noteEditor_, *editorCommands_, *editorHost_, *gridInput_,
                           this);
+    // Printing, the statistics report and the file types (owned by the window).
+    (new IntegrationCommands(session_, *noteGrid_, *noteEditor_, *this))->Connect(a);
 
     // The editor commands the editor's own menus do not show.
     const std::pair<Act, void (EditorCommands::*)()> editorClicks[] = {

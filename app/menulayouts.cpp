@@ -13,6 +13,7 @@ const MenuLayout File{"&File",
                        MenuItem::Line(), Act::Save, Act::SaveAs, Act::SaveExploded, Act::MarkSaved,
                        Act::ExportOutbox, MenuItem::Line(), Act::ImportTextFiles,
                        Act::ImportTextFilesAsLinks, Act::ImportTessary, MenuItem::Line(),
+                       Act::PrintVisibleGrid, Act::PrintNote, MenuItem::Line(),
                        Act::CloseDocument, Act::NewInstance, MenuItem::Line(), Act::Exit}};
 
 const MenuLayout Format{"Format",
@@ -71,7 +72,8 @@ const MenuLayout View{"&View",
 const MenuLayout Tools{"&Tools",
                        nullptr,
                        {Act::PlaintextifyTessary, Act::EditBoilerplate, Act::EditKeywords,
-                        MenuItem::Line(), Act::ShowDebugMessages, Act::ClearDebugMessages}};
+                        MenuItem::Line(), Act::ShowDebugMessages, Act::ClearDebugMessages,
+                        Act::AssociateFileTypes}};
 
 const MenuLayout Help{"&Help", nullptr, {Act::About}};
 

@@ -111,13 +111,19 @@ void TrayControl::PopTrayMenu(const QPoint& at) {
 }
 
 void TrayControl::RegisterHotKeys(TessaryDocument& doc) {
+    auto couldNotAdd = [&doc](int id) {
+        if (id < 0 || id >= kHotKeyCount) return;
+        const std::string line =
+            "Couldn`t add " + std::string(kHotKeys[static_cast<std::size_t>(id)].name) + " hotkey.";
+        doc.DebugMessages.push_back(line);
+        qWarning("%s", line.c_str());
+    };
+    // A key the desktop's portal took but did not bind in the end.
+    disconnect(hotKeys_, &platform::GlobalHotKeys::registrationFailed, this, nullptr);
+    connect(hotKeys_, &platform::GlobalHotKeys::registrationFailed, this, couldNotAdd);
     for (int id = 0; id < kHotKeyCount; ++id) {
         const HotKeySpec& key = kHotKeys[static_cast<std::size_t>(id)];
-        if (!hotKeys_->Register(id, 'n', key.modifiers)) {
-            const std::string line = "Couldn`t add " + std::string(key.name) + " hotkey.";
-            doc.DebugMessages.push_back(line);
-            qWarning("%s", line.c_str());
-        }
+        if (!hotKeys_->Register(id, 'n', key.modifiers)) couldNotAdd(id);
     }
 }
 

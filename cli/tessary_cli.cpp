@@ -2,11 +2,13 @@
 // benchmarks. Messages go to standard error, results to standard output.
 #include "core/base/files.h"
 #include "core/find/findnotes.h"
+#include "core/io/association.h"
 #include "core/model/operations.h"
 #include "core/model/options.h"
 #include "core/model/quiet_uiport.h"
 #include "core/model/session.h"
 #include "core/organise/import.h"
+#include "core/model/statistics.h"
 #include "core/rtf/plain.h"
 #include "core/storage/commands.h"
 #include "core/storage/exploded.h"
@@ -14,6 +16,7 @@
 #include "core/storage/tyx.h"
 #include "core/storage/write_document.h"
 #include "core/text/win1252.h"
+#include "program_icon.h"
 
 #include <cstdio>
 #include <cstring>
@@ -304,6 +307,32 @@ int Import(int argc, char** argv) {
     }
     if (!SaveDocumentSafely(*session, path) || session->doc.DocumentChanged) return 2;
     return status;
+// The statistics report from the path line on, without the clipboard, in UTF-8.
+int Stats(const std::string& path) {
+    CliPort port;
+    auto session = std::make_unique<Session>(port);
+    if (!ReadDocument(*session, path)) return 1;
+    const std::string report =
+        text::Win1252ToUtf8(StatisticsBody(*session, CountDocumentFigures(*session), std::nullopt));
+    std::fwrite(report.data(), 1, report.size(), stdout);
+    if (std::fflush(stdout) != 0) return 1;
+    _exit(0);
+}
+
+// Registers the document types for the window program beside this one, without asking.
+int Associate() {
+    char self[4096];
+    const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
+    if (n <= 0) return 1;
+    std::string program(self, static_cast<std::size_t>(n));
+    program = program.substr(0, program.rfind('/') + 1) + "tessary";
+    bool all = false;
+    std::string lines = RegisterDocumentTypes({UserDataHome(), program, kProgramIconSvg}, &all);
+    std::string out;
+    for (char ch : lines)
+        if (ch != '\r') out += ch;
+    std::fwrite(out.data(), 1, out.size(), stdout);
+    return std::fflush(stdout) == 0 && all ? 0 : 1;
 }
 
 int Usage() {
@@ -316,6 +345,8 @@ int Usage() {
                          "[--in CATEGORY]...\n"
                          "  tessary-cli import DOC FILE... [--as-links]\n"
                          "  tessary-cli import DOC --tessary OTHER.tyx\n");
+                         "  tessary-cli stats PATH\n"
+                         "  tessary-cli associate\n");
     return 1;
 }
 
@@ -326,6 +357,8 @@ int main(int argc, char** argv) {
     std::string cmd = argv[1];
     if (cmd == "dump" && argc == 3) return Dump(argv[2]);
     if (cmd == "check" && argc == 3) return Check(argv[2]);
+    if (cmd == "stats" && argc == 3) return Stats(argv[2]);
+    if (cmd == "associate" && argc == 2) return Associate();
     if (cmd == "find") {
         if (argc < 4) {
             Usage();

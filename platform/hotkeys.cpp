@@ -1,5 +1,9 @@
 #include "platform/hotkeys.h"
 
+#include "platform/portalshortcuts.h"
+
+#include <QTimer>
+
 #include <QGuiApplication>
 #include <QtGui/qguiapplication_platform.h>
 
@@ -63,7 +67,7 @@ GlobalHotKeys::~GlobalHotKeys() {
 
 bool GlobalHotKeys::Register(int id, char letter, unsigned modifiers) {
     xcb_connection_t* c = Connection();
-    if (!c) return false;
+    if (!c) return RegisterWithPortal(id, letter, modifiers);
     const xcb_window_t root = RootWindow(c);
     const std::uint8_t keycode = KeycodeFor(c, static_cast<unsigned char>(letter | 0x20));
     if (!root || !keycode) return false;
@@ -90,6 +94,30 @@ bool GlobalHotKeys::Register(int id, char letter, unsigned modifiers) {
         QCoreApplication::instance()->installNativeEventFilter(this);
         filterInstalled_ = true;
     }
+    return true;
+}
+
+bool GlobalHotKeys::RegisterWithPortal(int id, char letter, unsigned modifiers) {
+    if (!portal_) {
+        portal_ = new PortalShortcuts(portalBus_, this);
+        connect(portal_, &PortalShortcuts::activated, this, &GlobalHotKeys::activated);
+        connect(portal_, &PortalShortcuts::failed, this, &GlobalHotKeys::registrationFailed);
+    }
+    if (!portal_->offered()) return false;
+    QString trigger = QStringLiteral("LOGO+");
+    if (modifiers & Ctrl) trigger += QStringLiteral("CTRL+");
+    if (modifiers & Alt) trigger += QStringLiteral("ALT+");
+    if (modifiers & Shift) trigger += QStringLiteral("SHIFT+");
+    trigger += QChar::fromLatin1(static_cast<char>(letter | 0x20));
+    if (portalQueue_.empty())
+        QTimer::singleShot(0, this, [this] {
+            std::vector<PortalShortcuts::Shortcut> keys;
+            for (const PortalKey& key : portalQueue_)
+                keys.push_back({key.id, QStringLiteral("Tessary ") + key.trigger, key.trigger});
+            portalQueue_.clear();
+            portal_->Bind(keys);
+        });
+    portalQueue_.push_back({id, trigger});
     return true;
 }
 

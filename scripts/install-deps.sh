@@ -10,6 +10,8 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libqt6svg6 libxcb1-dev libgl-dev fonts-liberation2
   xvfb xauth trayer xdotool xclip imagemagick openbox wmctrl x11-utils
   unrtf
+  xdg-utils shared-mime-info desktop-file-utils libfile-mimeinfo-perl poppler-utils
+  dbus-daemon
 )
 
 sudo=""
