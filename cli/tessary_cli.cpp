@@ -7,8 +7,8 @@
 #include "core/model/options.h"
 #include "core/model/quiet_uiport.h"
 #include "core/model/session.h"
-#include "core/organise/import.h"
 #include "core/model/statistics.h"
+#include "core/organise/import.h"
 #include "core/rtf/plain.h"
 #include "core/storage/commands.h"
 #include "core/storage/exploded.h"
@@ -307,6 +307,8 @@ int Import(int argc, char** argv) {
     }
     if (!SaveDocumentSafely(*session, path) || session->doc.DocumentChanged) return 2;
     return status;
+}
+
 // The statistics report from the path line on, without the clipboard, in UTF-8.
 int Stats(const std::string& path) {
     CliPort port;
@@ -344,7 +346,7 @@ int Usage() {
                          "  tessary-cli find PATH TEXT [--bounded] [--case] [--words] "
                          "[--in CATEGORY]...\n"
                          "  tessary-cli import DOC FILE... [--as-links]\n"
-                         "  tessary-cli import DOC --tessary OTHER.tyx\n");
+                         "  tessary-cli import DOC --tessary OTHER.tyx\n"
                          "  tessary-cli stats PATH\n"
                          "  tessary-cli associate\n");
     return 1;
