@@ -90,6 +90,21 @@ void SetText(Session& session, int c, int r, std::string text) {
         std::move(text);
 }
 
+// Gives note (c, r) a new text, and the other members of its SynchroNote group with it.
+void SetTextWithGroup(Session& session, int c, int r, const std::string& text) {
+    TessaryDocument& doc = session.doc;
+    SetText(session, c, r, text);
+    if (!LineHas(doc, c, r, tags::Synchronize)) return;
+    const std::string id = GetSyncId(doc, c, r);
+    for (int col = 1; col <= kMaxCategories; ++col)
+        for (int row = 1; row < EntryCount(doc, col); ++row)
+            if (!(col == c && row == r) && LineHas(doc, col, row, tags::Synchronize) &&
+                GetSyncId(doc, col, row) == id) {
+                SetText(session, col, row, text);
+                NoteChanged(session, col, row);
+            }
+}
+
 GridRefresh CellChanged(Session& session, Cell at) {
     NoteChanged(session, at.category, at.row);
     MarkDocumentChanged(session);
@@ -134,7 +149,9 @@ int ReleaseReceivers(Session& session, const std::vector<GoneBroadcaster>& gone)
         const auto it = texts.find(id);
         if (it == texts.end()) continue;
         ClearReceiver(doc, cell.category, cell.row);
-        if (!IsLinked(doc, cell.category, cell.row))
+        // A linked note keeps its file's text, and a SynchroNote its group's.
+        if (!IsLinked(doc, cell.category, cell.row) &&
+            !LineHas(doc, cell.category, cell.row, tags::Synchronize))
             SetText(session, cell.category, cell.row, *it->second);
         NoteChanged(session, cell.category, cell.row);
         ++changed;
@@ -194,7 +211,7 @@ GridRefresh ToggleReceive(Session& session, Cell at, bool reassign) {
     EnsureCell(session, c, r);
     bool changed = false;
     if (doc.NoteText(c, r).empty()) {
-        SetText(session, c, r, ".\r\n");
+        SetTextWithGroup(session, c, r, ".\r\n");
         changed = true;
     }
     auto chooseBroadcaster = [&]() -> std::string {

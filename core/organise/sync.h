@@ -26,7 +26,8 @@ struct GoneBroadcaster {
 void CollectBroadcasters(Session& session, int c, int first, int last,
                          std::vector<GoneBroadcaster>& out);
 // Every receiver of a gone broadcaster keeps the text it showed as its own text and stops
-// receiving, so that no receiver is left pointing at nothing. Returns how many changed.
+// receiving, so that no receiver is left pointing at nothing (a linked receiver keeps its
+// file's text, a SynchroNote its group's). Returns how many changed.
 int ReleaseReceivers(Session& session, const std::vector<GoneBroadcaster>& gone);
 
 // A new SynchroNote ID: in no group and not in the note clipboard's option line.

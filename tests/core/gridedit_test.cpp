@@ -468,7 +468,8 @@ TEST(GridEdit, RandomReshapingKeepsNotesGroupsAndCounts) {
         const std::string before = identity(at.category, at.row);
         const bool existed = GridNoteExists(f.doc, at.category, at.row);
         bool recount = false; // the command may add or drop notes: take the document's word
-        switch (next(20)) {
+        const int command = next(20);
+        switch (command) {
         case 0:
             if (BlankNote(f.session, at, false).acted && existed && !before.empty())
                 alive.erase(alive.find(before));
@@ -606,7 +607,8 @@ TEST(GridEdit, RandomReshapingKeepsNotesGroupsAndCounts) {
         for (const std::string& id : receivers)
             ASSERT_TRUE(broadcasters.count(id)) << "step " << step << " receiver of " << id;
         for (const auto& [id, texts] : groups)
-            ASSERT_EQ(texts.size(), 1u) << "step " << step << " group " << id;
+            ASSERT_EQ(texts.size(), 1u) << "step " << step << " command " << command << " group "
+                                        << id;
 
         // The kept counts agree with counting afresh.
         const std::string kept = TessaryCountCaption(f.session);
