@@ -111,7 +111,10 @@ int main(int argc, char** argv) {
            Time(session, [&] { ok = ok && RemoveBlankNotes(session, middle).acted; }));
     ok = ok && session.doc.RowCount(middle) == notes;
 
-    // A broadcaster in the category to go, with a receiver in every other category.
+    report("delete a category",
+           Time(session, [&] { ok = ok && DeleteCategory(session, middle + 1).acted; }));
+    // A broadcaster in the category to go, with a receiver in every other category: they
+    // all take its text, so their categories are counted again.
     SetBroadcaster(session.doc, middle, 5, "00abcdef");
     for (int c = 1; c <= categories; ++c)
         if (c != middle) SetReceiver(session.doc, c, 7, "00abcdef");
@@ -127,11 +130,16 @@ int main(int argc, char** argv) {
     const std::string id = NewSyncId(session);
     for (int c = 1; c <= categories; ++c)
         if (session.doc.InUse(c)) SetSyncId(session.doc, c, 11, id);
+    int first = 1, last = kMaxCategories;
+    while (!session.doc.InUse(first))
+        ++first;
+    while (!session.doc.InUse(last))
+        --last;
     NoteBinding binding(session);
     report("store an edit into a group in every category", Time(session, [&] {
-               binding.Store({1, 11}, "The new text of every member.");
+               binding.Store({first, 11}, "The new text of every member.");
            }));
-    ok = ok && session.doc.NoteText(categories - 1, 11) == "The new text of every member.";
+    ok = ok && session.doc.NoteText(last, 11) == "The new text of every member.";
     if (!ok) {
         std::fprintf(stderr, "a command did not do its work\n");
         return 1;

@@ -7,6 +7,7 @@
 #include "core/model/document.h"
 #include "core/model/operations.h"
 #include "core/model/options.h"
+#include "core/model/sums.h"
 #include "core/rtf/reader.h"
 #include "core/rtf/writer.h"
 #include "core/storage/output.h"
@@ -307,7 +308,11 @@ void NoteBinding::WriteAndAccount(int c, int r, std::string_view text) {
     TessaryDocument& doc = session_.doc;
     const bool cached = doc.CategoryNotes[c][0].tag != 0;
     const std::string oldPlain = cached ? CountedNoteText(doc, c, r) : std::string();
+    // The document count's sums of the category follow the one note.
+    const CategorySums kept = doc.CountSums[static_cast<std::size_t>(c)];
+    const std::string oldContent = kept.valid ? NoteContent(doc, c, r) : std::string();
     Write(c, r, text);
+    if (kept.valid) KeepSumsAcrossNoteChange(doc, c, kept, oldContent, NoteContent(doc, c, r));
     if (cached) AdjustCategoryTotal(c, r, oldPlain);
     EnsureOptionLine(doc, c, doc.RowCount(c));
     if (view_) {

@@ -4,6 +4,7 @@
 #include "core/model/derived.h"
 #include "core/model/operations.h"
 #include "core/model/options.h"
+#include "core/model/sums.h"
 #include "core/text/win1252.h"
 
 #include <algorithm>
@@ -149,11 +150,16 @@ int ReleaseReceivers(Session& session, const std::vector<GoneBroadcaster>& gone)
         const auto it = texts.find(id);
         if (it == texts.end()) continue;
         ClearReceiver(doc, cell.category, cell.row);
+        const int c = cell.category, r = cell.row;
+        // The count's sums of the category follow the note, so that receivers spread over
+        // the document do not make all of it counted again.
+        const CategorySums kept = doc.CountSums[static_cast<std::size_t>(c)];
+        const std::string before = NoteContent(doc, c, r);
         // A linked note keeps its file's text, and a SynchroNote its group's.
-        if (!IsLinked(doc, cell.category, cell.row) &&
-            !LineHas(doc, cell.category, cell.row, tags::Synchronize))
-            SetText(session, cell.category, cell.row, *it->second);
-        NoteChanged(session, cell.category, cell.row);
+        if (!IsLinked(doc, c, r) && !LineHas(doc, c, r, tags::Synchronize))
+            SetText(session, c, r, *it->second);
+        NoteChanged(session, c, r);
+        KeepSumsAcrossNoteChange(doc, c, kept, before, NoteContent(doc, c, r));
         ++changed;
     }
     return changed;

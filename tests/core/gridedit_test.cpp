@@ -607,8 +607,8 @@ TEST(GridEdit, RandomReshapingKeepsNotesGroupsAndCounts) {
         for (const std::string& id : receivers)
             ASSERT_TRUE(broadcasters.count(id)) << "step " << step << " receiver of " << id;
         for (const auto& [id, texts] : groups)
-            ASSERT_EQ(texts.size(), 1u) << "step " << step << " command " << command << " group "
-                                        << id;
+            ASSERT_EQ(texts.size(), 1u)
+                << "step " << step << " command " << command << " group " << id;
 
         // The kept counts agree with counting afresh.
         const std::string kept = TessaryCountCaption(f.session);
