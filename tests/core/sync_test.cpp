@@ -2,11 +2,14 @@
 // the Outbox commands that make and undo groups.
 #include "core/editor/notebinding.h"
 #include "core/model/options.h"
+#include "core/organise/cells.h"
+#include "core/organise/outbox.h"
 #include "core/organise/sync.h"
 #include "support/scripted_port.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -210,6 +213,56 @@ TEST(Receive, ReassigningWithCtrlTable) {
         // Without Ctrl the note simply stops receiving.
         ToggleReceive(f.session, {2, 3}, false);
         EXPECT_EQ(GetReceiverId(f.doc, 2, 3), "");
+    }
+}
+
+// Every command that takes a broadcaster away leaves its receivers the text they showed
+// and no receiver mark pointing at nothing; a receiver in a SynchroNote group keeps its
+// group's text.
+TEST(GoneBroadcaster, ReceiversKeepWhatTheyShowedTable) {
+    struct Row {
+        const char* name;
+        std::function<void(Fixture&)> command;
+    };
+    const Row rows[] = {
+        {"Broadcast turned off", [](Fixture& f) { ToggleBroadcast(f.session, {1, 1}); }},
+        {"the category deleted",
+         [](Fixture& f) {
+             f.port.answers = {Answer::Yes};
+             DeleteCategory(f.session, 1);
+         }},
+        {"the Outbox destroyed",
+         [](Fixture& f) {
+             AddToOutbox(f.doc, 1, 1);
+             f.port.answers = {Answer::Yes};
+             DestroyOutbox(f.session);
+         }},
+        {"the category annihilated",
+         [](Fixture& f) {
+             f.port.answers = {Answer::Ok};
+             AnnihilateCategories(f.session, {1});
+         }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Fixture f;
+        f.Category(1, {"broadcast"});
+        f.Category(2, {"own", "grouped", "grouped"});
+        f.Category(3, {"unrelated"});
+        SetBroadcaster(f.doc, 1, 1, "0000b0b0");
+        SetReceiver(f.doc, 2, 1, "0000b0b0");
+        SetReceiver(f.doc, 2, 2, "0000b0b0");
+        SetSyncId(f.doc, 2, 2, "00005e5e");
+        SetSyncId(f.doc, 2, 3, "00005e5e");
+        SetReceiver(f.doc, 3, 1, "0000ffff"); // another broadcast
+        row.command(f);
+        // Category 2 may have moved to 1.
+        const int c = f.doc.Name(1) == "Cat2" ? 1 : 2;
+        EXPECT_EQ(f.doc.NoteText(c, 1), "broadcast");
+        EXPECT_EQ(GetReceiverId(f.doc, c, 1), "");
+        EXPECT_EQ(f.doc.NoteText(c, 2), "grouped");
+        EXPECT_EQ(GetReceiverId(f.doc, c, 2), "");
+        EXPECT_EQ(GetReceiverId(f.doc, c + 1, 1), "0000ffff");
     }
 }
 
