@@ -2,6 +2,7 @@
 
 #include "app/actions.h"
 #include "app/gridinput.h"
+#include "core/model/broadcasters.h"
 #include "core/model/options.h"
 #include "core/organise/cells.h"
 #include "core/organise/classes.h"

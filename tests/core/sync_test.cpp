@@ -225,7 +225,10 @@ TEST(GoneBroadcaster, ReceiversKeepWhatTheyShowedTable) {
         std::function<void(Fixture&)> command;
     };
     const Row rows[] = {
-        {"Broadcast turned off", [](Fixture& f) { ToggleBroadcast(f.session, {1, 1}); }},
+        {"Broadcast turned off",
+         [](Fixture& f) {
+             ToggleBroadcast(f.session, {1, 1});
+         }},
         {"the category deleted",
          [](Fixture& f) {
              f.port.answers = {Answer::Yes};
