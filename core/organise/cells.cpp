@@ -309,13 +309,13 @@ GridRefresh InsertCategory(Session& session, int c, bool multiple) {
     }
     if (done < wanted) session.ui.Message(kOutOfRoom);
     if (done == 0) return {};
-    if (multiple) {
-        int k = kMaxCategories;
-        while (k > 0 && !doc.InUse(k))
-            --k;
-        if (k >= session.view.GridColCount)
-            session.view.GridColCount = std::min(k + 2, kMaxCategories);
-    }
+    // The grid keeps showing the last category, which may have moved past its columns
+    // (also after a single insert).
+    int k = kMaxCategories;
+    while (k > 0 && !doc.InUse(k))
+        --k;
+    if (k >= session.view.GridColCount)
+        session.view.GridColCount = std::min(k + 2, kMaxCategories + 1);
     CategoriesMoved(session, c, lastSlot);
     session.view.BroadcasterListChanged = true;
     MarkDocumentChanged(session);
@@ -333,7 +333,6 @@ GridRefresh DeleteCategory(Session& session, int c) {
             text::Win1252ToUtf8(doc.Name(c)) + ":\r\nCategory is NOT EMPTY! Destroy it anyway?";
         if (session.ui.Confirm(question, Buttons::YesNo) != Answer::Yes) return {};
     }
-    if (!doc.InUse(c)) return {};
     if (!session.view.LastUsedCategoryName.empty() &&
         doc.Name(c) == session.view.LastUsedCategoryName)
         SetLastUsedCategory(session, "");

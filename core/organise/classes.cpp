@@ -94,7 +94,8 @@ GridRefresh ClassifySelection(Session& session, int left, int top, int right, in
     bool any = false;
     for (int c = std::max(left, 1); c <= std::min(right, kMaxCategories); ++c)
         for (int r = std::max(top, 1); r <= bottom && r < EntryCount(doc, c); ++r) {
-            Classify(doc, c, r, k != 0 && ClassOf(doc, c, r) == k ? 0 : k);
+            // Class 0 is written as such ("[Class]00"): the note counts as unclassed.
+            SetNoteClass(doc, c, r, k != 0 && ClassOf(doc, c, r) == k ? 0 : k);
             NoteChanged(session, c, r);
             any = true;
         }

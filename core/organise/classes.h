@@ -15,8 +15,9 @@
 namespace tessary {
 
 // Shift+F1 .. Shift+F4 and "Declassify" (class 0) on the block of columns left..right and
-// rows top..bottom: a note of class k loses it, any other note takes k; class 0 removes
-// every class. Rows a category does not have are left alone.
+// rows top..bottom: a note of class k loses it, any other note takes k; "Declassify"
+// (k = 0) unclasses every one. An unclassed note keeps the tag with class 0. Rows a
+// category does not have are left alone.
 GridRefresh ClassifySelection(Session& session, int left, int top, int right, int bottom, int k);
 
 // The grid navigator's "Classify Selected" / "Classify All": each entry's note takes class

@@ -232,6 +232,20 @@ TEST(InsertCategory, OpensAnEmptyColumnAndTheThumbtackFollows) {
     EXPECT_EQ(f.doc.ThumbtackCol, 4);
     EXPECT_TRUE(f.doc.DocumentChanged);
 
+    // The last category, pushed past the grid's columns, is still shown.
+    f.session.view.GridColCount = 5; // categories 1..4
+    EXPECT_TRUE(InsertCategory(f.session, 1, false).acted);
+    EXPECT_EQ(f.NotesOf(5), Notes({"n3"}));
+    EXPECT_GE(f.session.view.GridColCount, 6);
+    f.port.inputs = {"2"};
+    EXPECT_TRUE(InsertCategory(f.session, 1, true).acted);
+    EXPECT_EQ(f.NotesOf(7), Notes({"n3"}));
+    EXPECT_GE(f.session.view.GridColCount, 8);
+    // Back to the state above for the multiple insert below.
+    for (int c = 1; c <= 3; ++c)
+        DeleteCategory(f.session, 1);
+    f.session.view.GridColCount = 8;
+
     f.port.inputs = {"3"};
     EXPECT_TRUE(InsertCategory(f.session, 1, true).acted);
     EXPECT_EQ(f.NotesOf(4), Notes({"n1"}));

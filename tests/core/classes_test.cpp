@@ -70,6 +70,9 @@ TEST(ClassifySelection, ShiftFunctionKeysToggleTheirClass) {
         if (row.before) SetNoteClass(f.doc, 1, 1, row.before);
         EXPECT_TRUE(ClassifySelection(f.session, 1, 1, 1, 1, row.key).acted);
         EXPECT_EQ(GetNoteClass(f.doc, 1, 1), row.after);
+        if (row.after == 0) {
+            EXPECT_NE(f.doc.OptionLines[1][1].find("[Class]00"), std::string::npos);
+        }
         EXPECT_TRUE(f.doc.DocumentChanged);
     }
 }
