@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -179,6 +180,28 @@ TEST(ExportClass, WritesOnlyTheClassAndCountsCancelled) {
     f.port.messages.clear();
     EXPECT_FALSE(ExportClass(f.session, 4));
     EXPECT_EQ(f.port.messages, Notes({"No notes of that class."}));
+}
+
+// Every kind the writer knows, chosen by the name's extension, holds the class's notes and
+// no other.
+TEST(ExportClass, EveryFileKindHoldsOnlyTheClass) {
+    for (const char* name : {"class.tyx", "class.txt", "class.rtf", "class.tye"}) {
+        SCOPED_TRACE(name);
+        TempDir dir;
+        Fixture f;
+        f.Category(1, {"Tulip note", "Bread note"});
+        f.Category(2, {"Fern note"});
+        SetNoteClass(f.doc, 1, 1, 2);
+        SetNoteClass(f.doc, 2, 1, 2);
+        f.port.inputs = {dir.File(name)};
+        EXPECT_TRUE(ExportClass(f.session, 2));
+        std::string written;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(dir.path()))
+            if (entry.is_regular_file()) written += test::ReadAll(entry.path().string());
+        EXPECT_NE(written.find("Tulip note"), std::string::npos);
+        EXPECT_NE(written.find("Fern note"), std::string::npos);
+        EXPECT_EQ(written.find("Bread note"), std::string::npos);
+    }
 }
 
 } // namespace
