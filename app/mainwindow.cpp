@@ -16,6 +16,7 @@
 #include "app/outboxcommands.h"
 #include "app/panelayout.h"
 #include "app/progress.h"
+#include "app/reshapecommands.h"
 #include "app/tray.h"
 #include "app/viewsettings.h"
 #include "app/widgets.h"
@@ -154,6 +155,8 @@ TJB2::TJB2(Session& session, QtUiPort& port, ConfigurationLocation config, QWidg
     edColors_ = new TEdColors(this);
     scw_ = new TSCW(*noteGrid_, this);
     tray_->SetCompanions(findWindow_, preview_, trayPad_);
+    // The commands that reshape the document use the rearrange dialog.
+    ConnectReshapeCommands(*actions_, {session_, *gridInput_, *noteGrid_, *newOrder_, *dialogs_});
     // Ctrl+F from the grid and the editor opens the find window.
     auto* find = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F), this);
     find->setContext(Qt::WindowShortcut);

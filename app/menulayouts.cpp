@@ -7,6 +7,19 @@ namespace tessary {
 
 namespace menus {
 
+// Reshaping: the submenus of classes and synchronised notes.
+const MenuLayout ExportClass{
+    "Export Class",
+    nullptr,
+    {Act::ExportClass1, Act::ExportClass2, Act::ExportClass3, Act::ExportClass4}};
+const MenuLayout NoteSynchroNote{"SynchroNote", nullptr, {Act::SyncListToggle, Act::SyncWith}};
+const MenuLayout NoteClassify{
+    "Classify", nullptr, {Act::Class1, Act::Class2, Act::Class3, Act::Class4, Act::Declassify}};
+const MenuLayout ClassImage{"Create Class Image Here from...",
+                            nullptr,
+                            {Act::CreateClassImage1, Act::CreateClassImage2, Act::CreateClassImage3,
+                             Act::CreateClassImage4}};
+
 const MenuLayout File{"&File",
                       "FileM",
                       {Act::OpenTessary,
@@ -19,6 +32,7 @@ const MenuLayout File{"&File",
                        Act::SaveExploded,
                        Act::MarkSaved,
                        Act::ExportOutbox,
+                       ExportClass,
                        MenuItem::Line(),
                        Act::ImportTextFiles,
                        Act::ImportTextFilesAsLinks,
@@ -50,15 +64,37 @@ const MenuLayout NoteColor{
 
 const MenuLayout Note{"&Note",
                       "NoteM",
-                      {Act::NoteLaunch, Act::NoteSaveAsText, Act::LinkNoteToFile, Act::UnlinkNote,
-                       Act::CopyToEditorScratchpad, Act::NoteWordGoal, NoteColor, MenuItem::Line(),
-                       Act::NoteOutbox, MenuItem::Line(), Act::SaveToBoilerplate,
-                       Act::LoadFromBoilerplate, Act::SaveToKeywords, Act::LoadFromKeywords}};
+                      {Act::NoteLaunch,
+                       Act::NoteSaveAsText,
+                       Act::LinkNoteToFile,
+                       Act::UnlinkNote,
+                       Act::CopyToEditorScratchpad,
+                       Act::NoteWordGoal,
+                       NoteColor,
+                       MenuItem::Line(),
+                       Act::NoteOutbox,
+                       Act::NoteBookmark,
+                       Act::Broadcast,
+                       Act::Receive,
+                       NoteSynchroNote,
+                       NoteClassify,
+                       MenuItem::Line(),
+                       Act::InsertBlankNotes,
+                       Act::RemoveBlankNotes,
+                       Act::PinNote,
+                       MenuItem::Line(),
+                       Act::SaveToBoilerplate,
+                       Act::LoadFromBoilerplate,
+                       Act::SaveToKeywords,
+                       Act::LoadFromKeywords}};
 
 const MenuLayout Category{"&Category",
                           "Category",
                           {Act::CategoryWordGoal, MenuItem::Line(), Act::CategoryOutbox,
-                           Act::AddCategoryNotesToOutbox, Act::RemoveCategoryNotesFromOutbox}};
+                           Act::AddCategoryNotesToOutbox, Act::RemoveCategoryNotesFromOutbox,
+                           MenuItem::Line(), Act::InsertCategory, Act::DeleteCategory,
+                           Act::NameCategory, Act::InsertBlankNotes, Act::RemoveBlankNotes,
+                           Act::RearrangeCategories, Act::RearrangeNotes}};
 
 const MenuLayout OutboxColor{
     "Colorize Outbox",
@@ -89,7 +125,8 @@ const MenuLayout Tools{"&Tools",
                        nullptr,
                        {Act::PlaintextifyTessary, Act::EditBoilerplate, Act::EditKeywords,
                         MenuItem::Line(), Act::ShowDebugMessages, Act::ClearDebugMessages,
-                        Act::AssociateFileTypes}};
+                        Act::AssociateFileTypes, MenuItem::Line(), Act::EditRowLabels,
+                        Act::EditCategoryNames, Act::GoToPinned, ClassImage}};
 
 const MenuLayout Help{"&Help", nullptr, {Act::About}};
 
@@ -117,13 +154,16 @@ const MenuLayout GridOutboxSpecial{"Outbox Special",
                                     Act::RemoveCategoryNotesFromOutbox, OutboxColor, OutboxClass,
                                     MenuItem::Line(), Act::ClearOutbox, Act::DestroyOutbox}};
 
-const MenuLayout GridPopup{"",
-                           "GridPopThynne",
-                           {Act::SyncListToggle, Act::NoteOutbox, Act::SelectionOutbox,
-                            MenuItem::Line(), Act::DuplicateOutboxHere, Act::MoveOutboxHere,
-                            Act::TransferOutboxTo, Act::TransferOutboxToNew,
-                            Act::TransferOutboxToLastUsed, GridOutboxSpecial, MenuItem::Line(),
-                            GridClass, MenuItem::Line(), Act::NoteLaunch, Act::NoteSaveAsText}};
+const MenuLayout GridPopup{
+    "",
+    "GridPopThynne",
+    {Act::SyncListToggle,   Act::NoteOutbox,          Act::SelectionOutbox,
+     MenuItem::Line(),      Act::DuplicateOutboxHere, Act::MoveOutboxHere,
+     Act::TransferOutboxTo, Act::TransferOutboxToNew, Act::TransferOutboxToLastUsed,
+     GridOutboxSpecial,     MenuItem::Line(),         GridClass,
+     MenuItem::Line(),      Act::NoteLaunch,          Act::NoteSaveAsText,
+     MenuItem::Line(),      Act::NoteBookmark,        Act::Broadcast,
+     Act::InsertBlankNotes, Act::RemoveBlankNotes}};
 
 } // namespace menus
 

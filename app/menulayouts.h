@@ -54,6 +54,10 @@ extern const MenuLayout GridPopup;
 extern const MenuLayout GridOutboxSpecial; // inside GridPopup
 extern const MenuLayout GridClass;         // inside GridPopup
 extern const MenuLayout GridTransferClass; // inside GridClass
+extern const MenuLayout ExportClass;       // inside File
+extern const MenuLayout NoteSynchroNote;   // inside Note
+extern const MenuLayout NoteClassify;      // inside Note
+extern const MenuLayout ClassImage;        // inside Tools
 } // namespace menus
 
 // Fills `menu` from `layout`: the registry's actions, separators and submenus (children

@@ -7,6 +7,7 @@
 #include "core/model/document.h"
 #include "core/model/operations.h"
 #include "core/model/options.h"
+#include "core/model/sums.h"
 #include "core/rtf/reader.h"
 #include "core/rtf/writer.h"
 #include "core/storage/output.h"
@@ -307,7 +308,11 @@ void NoteBinding::WriteAndAccount(int c, int r, std::string_view text) {
     TessaryDocument& doc = session_.doc;
     const bool cached = doc.CategoryNotes[c][0].tag != 0;
     const std::string oldPlain = cached ? CountedNoteText(doc, c, r) : std::string();
+    // The document count's sums of the category follow the one note.
+    const CategorySums kept = doc.CountSums[static_cast<std::size_t>(c)];
+    const std::string oldContent = kept.valid ? NoteContent(doc, c, r) : std::string();
     Write(c, r, text);
+    if (kept.valid) KeepSumsAcrossNoteChange(doc, c, kept, oldContent, NoteContent(doc, c, r));
     if (cached) AdjustCategoryTotal(c, r, oldPlain);
     EnsureOptionLine(doc, c, doc.RowCount(c));
     if (view_) {
@@ -330,6 +335,24 @@ Cell NoteBinding::Store(Cell target, const std::string& newText) {
     const bool viaBroadcaster = broadcaster.has_value();
     const Cell written = broadcaster.value_or(target);
 
+    // Every member of the written note's SynchroNote group gets the same content; a linked
+    // member writes its own file rather than taking over the stored file name.
+    auto shareWithGroup = [&](int wc, int wr) {
+        const std::string syncId = wr >= 1 ? GetSyncId(doc, wc, wr) : std::string();
+        if (syncId.empty()) return;
+        const std::string content = NoteContent(doc, wc, wr);
+        const std::string tag = std::string(tags::Synchronize) + syncId;
+        for (int c = std::min(session_.LastColumn(), kMaxCategories); c >= 1; --c) {
+            const StringList& lines = doc.OptionLines[static_cast<std::size_t>(c)];
+            const int last = std::min(doc.RowCount(c), static_cast<int>(lines.size()) - 1);
+            for (int r = last; r >= 1; --r) {
+                // A quick look at the line first; the accessor decides.
+                if (lines[static_cast<std::size_t>(r)].find(tag) == std::string::npos) continue;
+                if ((c == wc && r == wr) || GetSyncId(doc, c, r) != syncId) continue;
+                if (!HoldsContent(doc, c, r, content)) WriteAndAccount(c, r, content);
+            }
+        }
+    };
     if (viaBroadcaster) {
         if (GetNoteText(session_, written.category, written.row) != newText) {
             WriteAndAccount(written.category, written.row, newText);
@@ -337,22 +360,14 @@ Cell NoteBinding::Store(Cell target, const std::string& newText) {
                 if (view_) view_->RefillEditorBox();
             // The receiving category shows the broadcaster's text.
             if (tc != written.category) doc.CategoryNotes[tc][0].tag = 0;
+            // A broadcaster in a group keeps its group's text the same.
+            shareWithGroup(written.category, written.row);
         }
     } else if (GetNoteText(session_, tc, tr) != newText) {
         WriteAndAccount(tc, tr, newText);
         if (notesInCategoryShown)
             if (view_) view_->RefillEditorBox();
-        const std::string syncId = tr >= 1 ? GetSyncId(doc, tc, tr) : std::string();
-        if (!syncId.empty()) {
-            // Every member of the group gets the same content; a linked member writes its
-            // own file rather than taking over the stored file name.
-            const std::string content = NoteContent(doc, tc, tr);
-            for (int c = std::min(session_.LastColumn(), kMaxCategories); c >= 1; --c)
-                for (int r = doc.RowCount(c); r >= 1; --r) {
-                    if ((c == tc && r == tr) || GetSyncId(doc, c, r) != syncId) continue;
-                    if (!HoldsContent(doc, c, r, content)) WriteAndAccount(c, r, content);
-                }
-        }
+        shareWithGroup(tc, tr);
     }
 
     session_.Notify([](DocumentObserver& o) { o.CountsChanged(); });

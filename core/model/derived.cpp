@@ -1,5 +1,7 @@
 #include "core/model/derived.h"
 
+#include <algorithm>
+
 namespace tessary {
 
 namespace {
@@ -25,6 +27,13 @@ void NoteChangedKeepingTotal(Session& session, int c, int r) {
 void CategoryChanged(Session& session, int c) {
     ForgetCategory(session.doc, c);
     session.observers.Notify([&](DocumentObserver& o) { o.CategoryChanged(c); });
+}
+
+void CategoriesMoved(Session& session, int first, int last) {
+    first = std::max(first, 1);
+    last = std::min(last, kMaxCategories);
+    for (int c = first; c <= last; ++c)
+        session.observers.Notify([&](DocumentObserver& o) { o.CategoryChanged(c); });
 }
 
 void DocumentReplaced(Session& session) {

@@ -19,6 +19,9 @@ void NoteChanged(Session& session, int c, int r);
 void NoteChangedKeepingTotal(Session& session, int c, int r);
 // Category c changed as a whole: notes inserted, removed or moved, its name changed.
 void CategoryChanged(Session& session, int c);
+// Categories first..last changed places as wholes: each moved with its notes, option lines
+// and count sums, so what was counted stays true; whatever shows them is told.
+void CategoriesMoved(Session& session, int first, int last);
 // Everything may have changed: a document was read or closed, or the counting method
 // changed.
 void DocumentReplaced(Session& session);

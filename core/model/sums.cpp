@@ -118,6 +118,38 @@ std::int64_t CategoryPlainLength(const TessaryDocument& doc, int c) {
     return SumCategory(doc, c, kPrintersRule, false).length;
 }
 
+void KeepSumsAcrossNoteChange(TessaryDocument& doc, int c, const CategorySums& kept,
+                              std::string_view before, std::string_view after) {
+    if (c < 1 || c > kMaxCategories || !kept.valid || doc.CountSumsMethod < 0) return;
+    if (kept.entries != doc.CategoryNotes[static_cast<std::size_t>(c)].size()) return;
+    // The counting the sums were made with.
+    const int method = doc.CountSumsMethod / 2;
+    const bool words = doc.CountSumsMethod % 2 == 1;
+    const int lane = method == kSpaceTabReturn ? 1 : 0;
+    auto sums = [&](std::string_view text) {
+        Sums one;
+        if (!IsRtf(text)) {
+            if (text.empty()) return one;
+            one.notes = 1;
+            one.length = static_cast<std::int64_t>(text.size());
+            if (words) one.words = CountWords(text, method);
+            return one;
+        }
+        const PlainFacts facts = Memo().Facts(text);
+        if (facts.length == 0) return one;
+        one.notes = 1;
+        one.length = facts.length;
+        one.words = facts.words[lane];
+        return one;
+    };
+    const Sums old = sums(before), now = sums(after);
+    CategorySums& target = doc.CountSums[static_cast<std::size_t>(c)];
+    target = kept;
+    target.words += now.words - old.words;
+    target.length += now.length - old.length;
+    target.notes += now.notes - old.notes;
+}
+
 std::string TessaryCountCaption(Session& session) {
     const int mode = session.settings.TessaryCountFmt;
     if (mode < 1 || mode > 3) return " ";

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace tessary {
 
@@ -23,6 +24,13 @@ int RefreshCategoryWordTotal(Session& session, int c);
 // Marks every cached total as not computed (after the counting method changed, or after
 // notes moved between categories).
 void ClearCategoryWordTotals(TessaryDocument& doc);
+
+// One note of category c changed from `before` to `after` (its contents as the counts see
+// them, NoteContent): when `kept` (the category's sums from before the change) were good
+// for the category as it is now, they take the difference and stay good, so that a
+// change to notes spread over many categories does not count all of them again.
+void KeepSumsAcrossNoteChange(TessaryDocument& doc, int c, const CategorySums& kept,
+                              std::string_view before, std::string_view after);
 
 // The characters of plain text of the notes of category c.
 std::int64_t CategoryPlainLength(const TessaryDocument& doc, int c);

@@ -5,6 +5,7 @@
 #include "core/model/derived.h"
 #include "core/model/operations.h"
 #include "core/model/options.h"
+#include "core/organise/sync.h"
 
 #include <algorithm>
 #include <utility>
@@ -63,6 +64,10 @@ GridRefresh AnnihilateCategories(Session& session, const std::vector<int>& colum
                            Buttons::OkCancel, Answer::Cancel) != Answer::Ok)
         return out;
     TessaryDocument& doc = session.doc;
+    // Receivers elsewhere of a broadcaster that goes keep the text they showed.
+    std::vector<GoneBroadcaster> gone;
+    for (const int c : columns)
+        CollectBroadcasters(session, c, 1, kMaxRows, gone);
     for (auto it = columns.rbegin(); it != columns.rend(); ++it) {
         const int c = *it;
         if (c < 1 || c > kMaxCategories) continue;
@@ -71,6 +76,7 @@ GridRefresh AnnihilateCategories(Session& session, const std::vector<int>& colum
         CategoryChanged(session, c);
         out.columns.push_back(c);
     }
+    ReleaseReceivers(session, gone);
     // A broadcaster may have gone with its category.
     session.view.BroadcasterListChanged = true;
     session.view.CurrentCol = 1;

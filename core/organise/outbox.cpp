@@ -5,6 +5,7 @@
 #include "core/model/derived.h"
 #include "core/model/operations.h"
 #include "core/model/options.h"
+#include "core/organise/sync.h"
 #include "core/rtf/reader.h"
 #include "core/rtf/richtext.h"
 #include "core/rtf/writer.h"
@@ -642,16 +643,19 @@ GridRefresh DestroyOutbox(Session& session) {
                            Buttons::YesNo, Answer::No) != Answer::Yes)
         return {};
     TessaryDocument& doc = session.doc;
+    std::vector<GoneBroadcaster> gone; // their receivers keep the text they showed
     for (int c = 1; c <= kMaxCategories; ++c) {
         bool touched = false;
         for (int r = 1; r < EntryCount(doc, c); ++r) {
             if (!Marked(doc, c, r)) continue;
+            CollectBroadcasters(session, c, r, r, gone);
             doc.CategoryNotes[static_cast<std::size_t>(c)][static_cast<std::size_t>(r)] = Entry{};
             OptionLine(doc, c, r).clear();
             touched = true;
         }
         if (touched) CategoryChanged(session, c); // its word total is counted when shown
     }
+    ReleaseReceivers(session, gone);
     session.view.BroadcasterListChanged = true;
     MarkDocumentChanged(session);
     GridRefresh out = Repainted();

@@ -1,13 +1,21 @@
 // The grid's editing keys on the document: blank, insert, delete, swap, reorder, the
 // Outbox toggle of a block, and launching.
+#include "core/editor/notebinding.h"
 #include "core/model/counts.h"
 #include "core/model/options.h"
+#include "core/organise/cells.h"
+#include "core/organise/classes.h"
 #include "core/organise/gridedit.h"
 #include "core/organise/launch.h"
+#include "core/organise/outbox.h"
+#include "core/organise/sync.h"
 #include "support/scripted_port.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <map>
+#include <numeric>
 #include <set>
 #include <string>
 #include <vector>
@@ -389,6 +397,231 @@ TEST(AnnihilateCategories, NoCategoryAsksNothing) {
     f.Category(1, {"a"});
     EXPECT_FALSE(AnnihilateCategories(f.session, {}).acted);
     EXPECT_TRUE(f.port.questions.empty());
+}
+
+} // namespace
+
+namespace {
+
+// The editing keys and the reshaping commands at random over five categories. After every
+// command: each note still carries its own option line (its "[opt N]" mark), notes come and
+// go only as the commands say, every receiver's broadcaster exists and no two notes claim
+// one broadcaster ID, the members of every SynchroNote group hold the same text, and the
+// kept counts equal a fresh count.
+TEST(GridEdit, RandomReshapingKeepsNotesGroupsAndCounts) {
+    Fixture f;
+    constexpr int kCats = 5;
+    f.session.view.GridColCount = kCats + 1;
+    f.session.settings.TessaryCountFmt = 2;
+    f.session.settings.WordCountMethod = kSpaceTabReturn;
+    std::uint32_t tick = 0x10000;
+    f.session.tickCount = [&tick] { return tick++; };
+    int nextId = 0;
+    for (int c = 1; c <= 3; ++c) {
+        std::vector<std::string> notes;
+        for (int r = 1; r <= 5; ++r)
+            notes.push_back("n" + std::to_string(nextId++));
+        f.Category(c, notes);
+    }
+    std::uint32_t seed = 4242;
+    auto next = [&seed](int n) {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<int>((seed >> 16) % static_cast<std::uint32_t>(n));
+    };
+    // The identity a note's option line carries ("[opt n7]" -> "n7"), or "".
+    auto identity = [&f](int c, int r) -> std::string {
+        const StringList& lines = f.doc.OptionLines[c];
+        if (static_cast<std::size_t>(r) >= lines.size()) return {};
+        const std::string& line = lines[static_cast<std::size_t>(r)];
+        const std::size_t at = line.find("[opt ");
+        if (at == std::string::npos) return {};
+        return line.substr(at + 5, line.find(']', at) - at - 5);
+    };
+    auto identities = [&]() {
+        std::multiset<std::string> ids;
+        for (int c = 1; c <= kMaxCategories; ++c)
+            for (int r = 1; r < static_cast<int>(f.doc.CategoryNotes[c].size()); ++r)
+                if (const std::string id = identity(c, r); !id.empty()) ids.insert(id);
+        return ids;
+    };
+    std::multiset<std::string> alive = identities();
+    std::set<std::string> adopted; // notes whose text may differ from their identity
+    struct Order : OrderDialog {
+        std::function<int(int)> next;
+        std::optional<std::vector<int>> Rearrange(const OrderRequest& request) override {
+            std::vector<int> order(request.items.size());
+            std::iota(order.begin(), order.end(), 0);
+            for (std::size_t i = order.size(); i > 1; --i)
+                std::swap(order[i - 1], order[static_cast<std::size_t>(next(static_cast<int>(i)))]);
+            return order;
+        }
+    } order;
+    order.next = next;
+
+    for (int step = 0; step < 2500; ++step) {
+        const Cell at{1 + next(kCats), 1 + next(8)};
+        f.session.view.CurrentCol = at.category;
+        f.session.view.CurrentRow = at.row;
+        f.port.answers.clear();
+        f.port.inputs.clear();
+        f.port.choices.clear();
+        const std::string before = identity(at.category, at.row);
+        const bool existed = GridNoteExists(f.doc, at.category, at.row);
+        bool recount = false; // the command may add or drop notes: take the document's word
+        const int command = next(20);
+        switch (command) {
+        case 0:
+            if (BlankNote(f.session, at, false).acted && existed && !before.empty())
+                alive.erase(alive.find(before));
+            break;
+        case 1:
+            InsertNote(f.session, at, next(2) == 0);
+            break;
+        case 2:
+            // An empty note that had been a receiver still carries its mark.
+            if (DeleteNote(f.session, at).acted && existed && !before.empty())
+                alive.erase(alive.find(before));
+            break;
+        case 3:
+            SwapWithNeighbourCategory(f.session, at, next(2) ? 1 : -1);
+            break;
+        case 4:
+            ReorderCategory(f.session, at, static_cast<Reorder>(next(6)));
+            break;
+        case 5:
+            f.port.inputs = {std::to_string(1 + next(3))};
+            InsertBlankNotes(f.session, at);
+            break;
+        case 6:
+            RemoveBlankNotes(f.session, at.category);
+            recount = true; // an empty receiver may go, an empty broadcaster's receivers change
+            break;
+        case 7:
+            // Only while the categories still fit the grid's columns.
+            if (next(3) == 0 && !f.doc.InUse(kCats)) InsertCategory(f.session, at.category, false);
+            break;
+        case 8:
+            if (next(4) == 0) {
+                f.port.answers = {Answer::Yes};
+                DeleteCategory(f.session, at.category);
+                recount = true;
+            }
+            break;
+        case 9:
+            RearrangeNotes(f.session, at.category, order);
+            break;
+        case 10:
+            RearrangeCategories(f.session, order);
+            break;
+        case 11:
+            ClassifySelection(f.session, at.category, at.row, at.category, at.row + next(3),
+                              1 + next(2));
+            break;
+        case 12:
+            f.port.choices = {next(kCats)};
+            TransferClass(f.session, 1 + next(2));
+            break;
+        case 13:
+            if (next(3) == 0 && CreateClassImage(f.session, 1 + next(2), at).acted) recount = true;
+            break;
+        case 14:
+            ToggleSyncList(f.session, at);
+            break;
+        case 15:
+            // Join the first group offered.
+            f.port.answers = {Answer::Yes, Answer::Yes};
+            f.port.choices = {0};
+            if (SyncWith(f.session, at).acted && !identity(at.category, at.row).empty())
+                adopted.insert(identity(at.category, at.row));
+            break;
+        case 16: {
+            // Typing into a note: its group follows.
+            if (!existed) break;
+            NoteBinding binding(f.session);
+            const Cell written = binding.Store(at, "typed " + std::to_string(step));
+            for (int c = 1; c <= kCats; ++c)
+                for (int r = 1; r < static_cast<int>(f.doc.CategoryNotes[c].size()); ++r)
+                    if (!identity(c, r).empty() &&
+                        f.doc.NoteText(c, r) == "typed " + std::to_string(step))
+                        adopted.insert(identity(c, r));
+            (void)written;
+            break;
+        }
+        case 17:
+            ToggleBroadcast(f.session, at);
+            recount = true; // receivers may take their broadcaster's text
+            break;
+        case 18:
+            f.port.choices = {next(3)};
+            f.port.answers = {next(2) ? Answer::Yes : Answer::No};
+            ToggleReceive(f.session, at, next(2) == 0);
+            break;
+        default:
+            if (existed) ToggleNoteOutbox(f.session, at);
+            if (next(6) == 0) SynchroNoteizeOutbox(f.session);
+            break;
+        }
+        // Receivers that took a text, and notes given ".\r\n" to receive, adopt their text.
+        for (int c = 1; c <= kCats; ++c)
+            for (int r = 1; r < static_cast<int>(f.doc.CategoryNotes[c].size()); ++r) {
+                const std::string id = identity(c, r);
+                if (!id.empty() && f.doc.NoteText(c, r) != id) {
+                    const bool allowed = adopted.count(id) || recount ||
+                                         f.doc.NoteText(c, r) == ".\r\n" ||
+                                         f.doc.NoteText(c, r).rfind("typed ", 0) == 0;
+                    ASSERT_TRUE(allowed)
+                        << "step " << step << " note " << id << " holds " << f.doc.NoteText(c, r);
+                    adopted.insert(id);
+                }
+            }
+        const std::multiset<std::string> now = identities();
+        if (recount) {
+            // Copies join, a deleted category's notes go: every identity still known.
+            for (const std::string& id : now)
+                ASSERT_TRUE(alive.count(id)) << "step " << step << " unknown " << id;
+            alive = now;
+        }
+        ASSERT_EQ(now, alive) << "step " << step;
+        for (int c = 1; c <= kMaxCategories; ++c) {
+            ASSERT_GE(f.doc.OptionLines[c].size() + 1, f.doc.CategoryNotes[c].size()) << step;
+            if (c > kCats) {
+                ASSERT_FALSE(f.doc.InUse(c)) << step;
+            }
+        }
+
+        // Broadcasters are unique and every receiver's broadcaster exists.
+        std::map<std::string, int> broadcasters;
+        std::vector<std::string> receivers;
+        std::map<std::string, std::set<std::string>> groups;
+        for (int c = 1; c <= kCats; ++c)
+            for (int r = 1; r < static_cast<int>(f.doc.CategoryNotes[c].size()); ++r) {
+                if (const std::string b = GetBroadcasterId(f.doc, c, r); !b.empty())
+                    ++broadcasters[b];
+                if (const std::string id = GetReceiverId(f.doc, c, r); !id.empty())
+                    receivers.push_back(id);
+                if (const std::string s = GetSyncId(f.doc, c, r); !s.empty())
+                    groups[s].insert(NoteContent(f.doc, c, r));
+            }
+        for (const auto& [id, count] : broadcasters)
+            ASSERT_EQ(count, 1) << "step " << step << " broadcaster " << id;
+        for (const std::string& id : receivers)
+            ASSERT_TRUE(broadcasters.count(id)) << "step " << step << " receiver of " << id;
+        for (const auto& [id, texts] : groups)
+            ASSERT_EQ(texts.size(), 1u)
+                << "step " << step << " command " << command << " group " << id;
+
+        // The kept counts agree with counting afresh.
+        const std::string kept = TessaryCountCaption(f.session);
+        for (int c = 1; c <= kCats; ++c)
+            CategoryTextChanged(f.doc, c);
+        ASSERT_EQ(kept, TessaryCountCaption(f.session)) << "step " << step;
+        for (int c = 1; c <= kCats; ++c) {
+            const int cached = f.doc.CategoryNotes[c].empty() ? 0 : f.doc.CategoryNotes[c][0].tag;
+            if (cached != 0) {
+                ASSERT_EQ(cached, CategoryWordTotal(f.session, c)) << step;
+            }
+        }
+    }
 }
 
 } // namespace
