@@ -143,6 +143,12 @@ enum class Act {
     OpenFileIntoEditor,
     LinkNoteToFile,
     UnlinkNote,
+    // Whole notes through the clipboard (the "&Note" menu and the grid's pop-up menu)
+    NoteCut,
+    NoteCopy,
+    NotePasteOverwrite,
+    NotePasteInsert,
+    NotePasteAppend,
     Count_
 };
 inline constexpr int kActCount = static_cast<int>(Act::Count_);

@@ -50,10 +50,26 @@ const MenuLayout NoteColor{
 
 const MenuLayout Note{"&Note",
                       "NoteM",
-                      {Act::NoteLaunch, Act::NoteSaveAsText, Act::LinkNoteToFile, Act::UnlinkNote,
-                       Act::CopyToEditorScratchpad, Act::NoteWordGoal, NoteColor, MenuItem::Line(),
-                       Act::NoteOutbox, MenuItem::Line(), Act::SaveToBoilerplate,
-                       Act::LoadFromBoilerplate, Act::SaveToKeywords, Act::LoadFromKeywords}};
+                      {Act::NoteCut,
+                       Act::NoteCopy,
+                       Act::NotePasteOverwrite,
+                       Act::NotePasteInsert,
+                       Act::NotePasteAppend,
+                       MenuItem::Line(),
+                       Act::NoteLaunch,
+                       Act::NoteSaveAsText,
+                       Act::LinkNoteToFile,
+                       Act::UnlinkNote,
+                       Act::CopyToEditorScratchpad,
+                       Act::NoteWordGoal,
+                       NoteColor,
+                       MenuItem::Line(),
+                       Act::NoteOutbox,
+                       MenuItem::Line(),
+                       Act::SaveToBoilerplate,
+                       Act::LoadFromBoilerplate,
+                       Act::SaveToKeywords,
+                       Act::LoadFromKeywords}};
 
 const MenuLayout Category{"&Category",
                           "Category",
@@ -83,7 +99,7 @@ const MenuLayout Pop{"&Pop", nullptr, {Act::Coming}};
 const MenuLayout View{"&View",
                       "ViewM",
                       {Act::GridOnly, Act::EditorOnly, Act::GridAndEditor, Act::SetCategoryWidths,
-                       Act::FullScreen, MenuItem::Line()}};
+                       Act::FullScreen, MenuItem::Line(), Act::TrayPad, MenuItem::Line()}};
 
 const MenuLayout Tools{"&Tools",
                        nullptr,
@@ -119,11 +135,27 @@ const MenuLayout GridOutboxSpecial{"Outbox Special",
 
 const MenuLayout GridPopup{"",
                            "GridPopThynne",
-                           {Act::SyncListToggle, Act::NoteOutbox, Act::SelectionOutbox,
-                            MenuItem::Line(), Act::DuplicateOutboxHere, Act::MoveOutboxHere,
-                            Act::TransferOutboxTo, Act::TransferOutboxToNew,
-                            Act::TransferOutboxToLastUsed, GridOutboxSpecial, MenuItem::Line(),
-                            GridClass, MenuItem::Line(), Act::NoteLaunch, Act::NoteSaveAsText}};
+                           {Act::SyncListToggle,
+                            Act::NoteOutbox,
+                            Act::SelectionOutbox,
+                            MenuItem::Line(),
+                            Act::DuplicateOutboxHere,
+                            Act::MoveOutboxHere,
+                            Act::TransferOutboxTo,
+                            Act::TransferOutboxToNew,
+                            Act::TransferOutboxToLastUsed,
+                            GridOutboxSpecial,
+                            MenuItem::Line(),
+                            GridClass,
+                            MenuItem::Line(),
+                            Act::NoteLaunch,
+                            Act::NoteSaveAsText,
+                            MenuItem::Line(),
+                            Act::NoteCut,
+                            Act::NoteCopy,
+                            Act::NotePasteOverwrite,
+                            Act::NotePasteInsert,
+                            Act::NotePasteAppend}};
 
 } // namespace menus
 
