@@ -263,8 +263,10 @@ NoteMenuState NoteMenuStateOf(Session& session, std::size_t editorChars) {
 
 bool FileNoteText(Session& session, std::string_view name, std::string_view noteText,
                   std::string_view tooLong) {
-    const std::size_t chars =
-        IsRtf(noteText) ? Utf8Chars(rtf::PlainTextUtf8(noteText)) : noteText.size();
+    // Rich text never holds more characters than bytes: only a long one is read.
+    const std::size_t chars = IsRtf(noteText) && noteText.size() > kMaxNoteChars
+                                  ? Utf8Chars(rtf::PlainTextUtf8(noteText))
+                                  : noteText.size();
     if (chars > kMaxNoteChars) {
         session.ui.Message(tooLong);
         return false;
