@@ -3,7 +3,8 @@
 # a styled note copied with Ctrl+C in the grid is offered as text/rtf and text/html;
 # then, with the main window hidden in the notification area, plain text (with a
 # character Windows-1252 lacks) and text/rtf put on the clipboard by xclip are filed
-# into categories through the tray menu's hot key, and the saved document holds them.
+# into categories through the tray menu's hot key, and the saved document holds them;
+# Ctrl+Super+N brings up the TessaryPad, whose Ctrl+S files what was typed into it.
 # Usage: clipboard_filing.sh <program> <tessary-cli>
 # Skips (77) where Xvfb, trayer, xdotool or xclip is missing.
 set -u
@@ -90,6 +91,19 @@ dump | grep -q '"name":"Ideas","options":"[^"]*","notes":\[{"row":1,"text":"{\\\
   fail "the filed rich text lost its italics"
 [ -z "$(visible)" ] || fail "filing brought the hidden window forward"
 echo "ok: text/rtf filed from the hidden window stays rich text"
+
+# The TessaryPad from anywhere: Ctrl+Super+N, then Ctrl+S files its text to "Notes".
+xdotool key ctrl+super+n
+pad_window() { xdotool search --onlyvisible --pid "$app_pid" --name "^TessaryPad" 2>/dev/null | head -1; }
+wait_for '[ -n "$(pad_window)" ]' "Ctrl+Super+N did not bring up the TessaryPad"
+pad=$(pad_window)
+wait_for '[ "$(xdotool getwindowfocus 2>/dev/null)" = "$pad" ]' "the TessaryPad did not take the focus"
+xdotool type --delay 20 "Jotted on the pad"
+xdotool key ctrl+s
+wait_for 'dump | grep -q "\"name\":\"Notes\""' "Ctrl+S on the pad filed nothing"
+dump | grep -q '"name":"Notes","options":"[^"]*","notes":\[{"row":1,"text":"Jotted on the pad"' ||
+  fail "the pad's text is not the first note of Notes"
+echo "ok: Ctrl+Super+N brings up the TessaryPad and Ctrl+S files its text"
 
 xdotool key super+n
 wait_for '[ -n "$(visible)" ]' "Super+N did not bring the window back"
