@@ -73,6 +73,8 @@ bool AddNoteToCategory(Session& session, std::string_view name, std::string_view
     options.insert(options.begin() + 1, " ");
 
     view.LastAddedCell = MakeCellRef(target, 1);
+    // The notes below moved down a row, broadcasters among them.
+    view.BroadcasterListChanged = true;
     if (view.EditorCell.category == target) ++view.EditorCell.row;
     if (view.CurrentCol == target) ++view.CurrentRow;
 

@@ -284,6 +284,21 @@ TEST(NoteClipboard, FilingKeepsTheEditorOnItsNoteAndTheCountsTrue) {
     EXPECT_FALSE(f.doc.CountSums[1].valid);
 }
 
+TEST(NoteClipboard, FilingAboveABroadcasterKeepsItsReceiversOnIt) {
+    Fixture f;
+    f.Category(1, "News", {"headline"});
+    f.Category(2, "B", {"listener"});
+    const std::string id = SetBroadcaster(f.session, 1, 1);
+    SetReceiver(f.doc, 2, 1, id);
+    f.session.view.LastUsedCategoryName = "News";
+    f.Clipboard("newer");
+    ASSERT_TRUE(ClipboardToLastUsed(f.session));
+    const std::optional<Cell> from = ReceivedFrom(f.session, 2, 1);
+    ASSERT_TRUE(from);
+    EXPECT_EQ(from->row, 2);
+    EXPECT_EQ(f.doc.NoteText(from->category, from->row), "headline");
+}
+
 TEST(NoteClipboard, LastUsedCategoryThatWasDeletedIsMadeAgain) {
     Fixture f;
     f.Category(1, "A", {"a"});
