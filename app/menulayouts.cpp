@@ -46,7 +46,7 @@ const MenuLayout Editor{"&Editor",
                          Act::DiscardAllChanges}};
 
 const MenuLayout NoteColor{
-    "&Color", nullptr, {Act::NoteBackground, Act::NoteTextColor, Act::NoteNormalColors}};
+    "Colo&r", nullptr, {Act::NoteBackground, Act::NoteTextColor, Act::NoteNormalColors}};
 
 const MenuLayout Note{"&Note",
                       "NoteM",
