@@ -7,6 +7,7 @@
 #include "core/organise/noteclipboard.h"
 #include "core/organise/outbox.h"
 #include "core/organise/scratchpad.h"
+#include "core/rtf/plain.h"
 #include "editor/commands.h"
 #include "editor/noteeditor.h"
 #include "qtbridge/qtconvert.h"
@@ -85,8 +86,13 @@ void ConnectNoteClipboardCommands(ActionRegistry& a, Session& session, GridInput
     for (const auto& [act, command] : filings)
         a.On(act, context, [&session, file, command = command] { file(command, session); });
     a.On(Act::TraySaveClipboardAsFile, context, [&session] { SaveClipboardAsTextFile(session); });
-    a.On(Act::TrayAppendClipboardToPad, context,
-         [&session, &pad] { pad.AppendText(FromUtf8(session.ui.ClipboardText())); });
+    // Rich text alone on the clipboard goes onto the pad as its plain text.
+    a.On(Act::TrayAppendClipboardToPad, context, [&session, &pad] {
+        std::string text = session.ui.ClipboardText();
+        if (text.empty() && session.ui.ClipboardHasRtf())
+            text = rtf::PlainTextUtf8(session.ui.ClipboardRtf());
+        pad.AppendText(FromUtf8(text));
+    });
 
     auto trayState = [&session, &pad] {
         const QString text = pad.text();

@@ -276,7 +276,8 @@ void TTrayScratchPad::setEditorFont(const QFont& font) {
 void TTrayScratchPad::AppendText(const QString& more) {
     QTextCursor c(editor_->document());
     c.movePosition(QTextCursor::End);
-    c.insertText(more);
+    // Lines of the document's kind (CR LF) become the editor's.
+    c.insertText(QString(more).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
     setModified(true);
 }
 

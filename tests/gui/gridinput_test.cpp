@@ -10,6 +10,7 @@
 #include "grid/notegrid.h"
 #include "support/scripted_port.h"
 #include "support/temp_dir.h"
+#include "windows/trayscratchpad.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -140,6 +141,16 @@ private slots:
         QCOMPARE(f.session.doc.Name(3), std::string("Notes"));
         QCOMPARE(f.NotesOf(3), (Notes{"filed from the tray"}));
         QVERIFY(f.session.doc.DocumentChanged);
+
+        // Rich text alone goes onto the TessaryPad as its plain text.
+        TTrayScratchPad* pad = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* p = qobject_cast<TTrayScratchPad*>(w)) pad = p;
+        QVERIFY(pad);
+        f.port.SetClipboard("", "{\\rtf1\\ansi \\b Bold\\b0  words\\par two\\par }");
+        a[Act::TrayAppendClipboardToPad]->trigger();
+        QCOMPARE(pad->text(), QString("Bold words\ntwo"));
+        QVERIFY(pad->isModified());
     }
 
     void initTestCase() { Q_INIT_RESOURCE(tessary); }
