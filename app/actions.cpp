@@ -63,12 +63,12 @@ const std::vector<ActionSpec>& Specs() {
         {Act::PrintNote, "Print (see Preferences)", Qt::CTRL | Qt::Key_P},
         {Act::AssociateFileTypes, "Associate Tessary Filetypes"},
 
-        {Act::TrayAddClipboardToNotes, "Add clipboard to Notes", {}, {}, false},
-        {Act::TrayAddClipboardToCategory, "Add clipboard to an &existing category", {}, {}, false},
-        {Act::TrayAddClipboardToNewCategory, "Add clipboard to a &new category", {}, {}, false},
-        {Act::TrayAddClipboardToLastUsed, "Add clipboard to last added-to category", {}, {}, false},
-        {Act::TrayAppendClipboardToPad, "Append clipboard to the Tessary&Pad", {}, {}, false},
-        {Act::TraySaveClipboardAsFile, "Save clipboard as &textfile", {}, {}, false},
+        {Act::TrayAddClipboardToNotes, "Add clipboard to Notes"},
+        {Act::TrayAddClipboardToCategory, "Add clipboard to an &existing category"},
+        {Act::TrayAddClipboardToNewCategory, "Add clipboard to a &new category"},
+        {Act::TrayAddClipboardToLastUsed, "Add clipboard to last added-to category"},
+        {Act::TrayAppendClipboardToPad, "Append clipboard to the Tessary&Pad"},
+        {Act::TraySaveClipboardAsFile, "Save clipboard as &textfile"},
         {Act::TrayFind, "&Find", {}, {}, false},
         {Act::TrayPad, "TessaryPad"},
         {Act::TraySaveTessary, "Save Tessary"},
@@ -167,6 +167,12 @@ const std::vector<ActionSpec>& Specs() {
         {Act::ExportClass2, "Class 2"},
         {Act::ExportClass3, "Class 3"},
         {Act::ExportClass4, "Class 4"},
+        // The grid takes their keys itself (GridInput), so the captions only show them.
+        {Act::NoteCut, "Cu&t\tCtrl+X"},
+        {Act::NoteCopy, "&Copy\tCtrl+C"},
+        {Act::NotePasteOverwrite, "&Paste (overwrite)\tCtrl+V"},
+        {Act::NotePasteInsert, "Paste (&insert)\tCtrl+Shift+V"},
+        {Act::NotePasteAppend, "Paste (&append)"},
     };
     return specs;
 }

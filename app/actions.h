@@ -168,6 +168,12 @@ enum class Act {
     ExportClass2,
     ExportClass3,
     ExportClass4,
+    // Whole notes through the clipboard (the "&Note" menu and the grid's pop-up menu)
+    NoteCut,
+    NoteCopy,
+    NotePasteOverwrite,
+    NotePasteInsert,
+    NotePasteAppend,
     Count_
 };
 inline constexpr int kActCount = static_cast<int>(Act::Count_);

@@ -1,12 +1,14 @@
 #include "app/documentcontroller.h"
 
 #include "app/actions.h"
+#include "core/organise/noteclipboard.h"
 #include "core/storage/config.h"
 #include "core/storage/exploded.h"
 #include "core/storage/save.h"
 #include "core/storage/tyx.h"
 #include "core/storage/write_document.h"
 #include "editor/noteeditor.h"
+#include "windows/trayscratchpad.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -137,11 +139,18 @@ bool DocumentController::SaveDocumentSafely(const std::string& path) {
     return tessary::SaveDocumentSafely(session_, path);
 }
 
-std::string DocumentController::ScratchpadUnsavedText() {
-    return {}; // the TessaryPad keeps no text yet
+void DocumentController::setPad(TTrayScratchPad* pad) {
+    pad_ = pad;
 }
 
-void DocumentController::ScratchpadSaved() {}
+std::string DocumentController::ScratchpadUnsavedText() {
+    if (!pad_ || !pad_->isModified()) return {};
+    return NoteTextFromUtf8(pad_->text().toUtf8().toStdString());
+}
+
+void DocumentController::ScratchpadSaved() {
+    if (pad_) pad_->setModified(false);
+}
 
 bool DocumentController::EditorFocusedAndModified() {
     return editor_.hasFocus() && editor_.isModified();

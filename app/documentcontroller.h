@@ -9,6 +9,7 @@
 #include "core/storage/config.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QStringList>
 #include <string>
 
@@ -16,6 +17,7 @@ namespace tessary {
 
 class ActionRegistry;
 class NoteEditor;
+class TTrayScratchPad;
 
 class DocumentController : public QObject, public LifecycleHost, public WindowChangeSink {
     Q_OBJECT
@@ -57,6 +59,8 @@ public:
     void LoadSideFiles(const std::string& path) override;
     void SaveCommand() override;
     bool SaveDocumentSafely(const std::string& path) override;
+    // The TessaryPad whose unsaved text a close offers to file.
+    void setPad(TTrayScratchPad* pad);
     std::string ScratchpadUnsavedText() override;
     void ScratchpadSaved() override;
     bool EditorFocusedAndModified() override;
@@ -83,6 +87,7 @@ private:
     QtUiPort& port_;
     NoteEditor& editor_;
     ActionRegistry& actions_;
+    QPointer<TTrayScratchPad> pad_;
     ConfigurationLocation config_;
     std::string reopenFile_;
     FileSaveRequests saver_;

@@ -1,10 +1,10 @@
 #include "app/gridinput.h"
 
 #include "core/model/navigation.h"
-
 #include "core/model/operations.h"
 #include "core/model/options.h"
 #include "core/organise/launch.h"
+#include "core/organise/noteclipboard.h"
 #include "editor/noteeditor.h"
 
 #include <QApplication>
@@ -235,6 +235,21 @@ bool GridInput::KeyDown(QKeyEvent* event, bool ctrl, bool shift) {
         Run([dr = event->key() == Qt::Key_Up ? -1 : 1](Session& s, Cell at) {
             return SwapWithNeighbourRow(s, at, dr);
         });
+        return true;
+    // Whole notes through the clipboard.
+    case Qt::Key_C:
+        if (!ctrl || shift) return false;
+        Run(&NoteCopy);
+        return true;
+    case Qt::Key_V:
+        if (!ctrl) return false;
+        Run(shift ? &NotePasteInsert : &NotePasteOverwrite);
+        return true;
+    case Qt::Key_X:
+        if (!ctrl) return false;
+        Run(&NoteCut);
+        // Ctrl+Shift+X takes the emptied row away too, as Del does.
+        if (shift) Run([](Session& s, Cell at) { return DeleteNote(s, at, false); });
         return true;
     case Qt::Key_F10:
         if (!shift || ctrl) return false;

@@ -13,6 +13,7 @@
 #include "app/menufocus.h"
 #include "app/menulayouts.h"
 #include "app/navigators.h"
+#include "app/noteclipboardcommands.h"
 #include "app/outboxcommands.h"
 #include "app/panelayout.h"
 #include "app/progress.h"
@@ -150,7 +151,7 @@ TJB2::TJB2(Session& session, QtUiPort& port, ConfigurationLocation config, QWidg
     configuration_ = new TConfiguration(this);
     newOrder_ = new TNewOrder(this);
     preview_ = new TPreview(this);
-    trayPad_ = new TTrayScratchPad(this);
+    trayPad_ = new TTrayScratchPad(session_);
     coEditor_ = new TCoEditor(this);
     edColors_ = new TEdColors(this);
     scw_ = new TSCW(*noteGrid_, this);
@@ -162,8 +163,16 @@ TJB2::TJB2(Session& session, QtUiPort& port, ConfigurationLocation config, QWidg
     find->setContext(Qt::WindowShortcut);
     connect(find, &QShortcut::activated, this, [this] { findWindow_->EditorFindClick(); });
     connect(tray_, &TrayControl::padRequested, this, [this] {
-        if (trayPad_) trayPad_->show();
+        if (trayPad_) trayPad_->Open();
     });
+    // The clipboard commands of the grid, the note menus and the notification area, and
+    // what the TessaryPad asks of the window.
+    ConnectNoteClipboardCommands(*actions_, session_, *gridInput_, *noteEditor_, *editorCommands_,
+                                 *trayPad_, *trayMenu_, {noteMenu_, gridPop_});
+    document_->setPad(trayPad_);
+    connect(trayPad_, &TTrayScratchPad::saveDocumentRequested, this, [this] { document_->Save(); });
+    connect(document_, &DocumentController::storingSettings, trayPad_,
+            &TTrayScratchPad::StoreSettings);
 
     idle_ = new IdleTasks(session_, *progress_, this);
     connect(idle_, &IdleTasks::outboxStateChanged, noteGrid_, &NoteGrid::setOutboxNotEmpty);
@@ -193,6 +202,8 @@ TJB2::~TJB2() {
     // would have them go.
     delete editorCommands_;
     delete centralWidget();
+    // A window of its own, not a child of this one.
+    delete trayPad_;
 }
 
 QIcon TJB2::ProgramIcon(bool unsaved) const {
@@ -260,7 +271,7 @@ void TJB2::ConnectCommands() {
     a.On(Act::Exit, this, [this] { JBExitClick(); });
     a.On(Act::TrayExit, this, [this] { JBExitClick(); });
     a.On(Act::TrayPad, this, [this] {
-        if (trayPad_) trayPad_->show();
+        if (trayPad_) trayPad_->ShowPadClick();
     });
 
     auto currentNote = [this] { return Cell{session_.view.CurrentCol, session_.view.CurrentRow}; };
@@ -444,6 +455,8 @@ void TJB2::FormCreate(const QStringList& args) {
     panes_->ShowView(view == 1   ? PaneView::GridOnly
                      : view == 2 ? PaneView::EditorOnly
                                  : PaneView::Both);
+    // The TessaryPad comes back as it was left, at the first idle moment.
+    QTimer::singleShot(0, trayPad_, &TTrayScratchPad::RestoreAtStart);
 }
 
 void TJB2::FitFirstStart() {
@@ -479,6 +492,7 @@ void TJB2::ApplySettings() {
     font.setStrikeOut(s.EditorFontStyle.StrikeOut);
     noteEditor_->setFont(font);
     navigators_->scratchpad().setFont(font);
+    trayPad_->setEditorFont(font);
 }
 
 void TJB2::Apply(const WindowChanges& changes) {

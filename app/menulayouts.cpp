@@ -60,11 +60,17 @@ const MenuLayout Editor{"&Editor",
                          Act::DiscardAllChanges}};
 
 const MenuLayout NoteColor{
-    "&Color", nullptr, {Act::NoteBackground, Act::NoteTextColor, Act::NoteNormalColors}};
+    "Colo&r", nullptr, {Act::NoteBackground, Act::NoteTextColor, Act::NoteNormalColors}};
 
 const MenuLayout Note{"&Note",
                       "NoteM",
-                      {Act::NoteLaunch,
+                      {Act::NoteCut,
+                       Act::NoteCopy,
+                       Act::NotePasteOverwrite,
+                       Act::NotePasteInsert,
+                       Act::NotePasteAppend,
+                       MenuItem::Line(),
+                       Act::NoteLaunch,
                        Act::NoteSaveAsText,
                        Act::LinkNoteToFile,
                        Act::UnlinkNote,
@@ -119,7 +125,7 @@ const MenuLayout Pop{"&Pop", nullptr, {Act::Coming}};
 const MenuLayout View{"&View",
                       "ViewM",
                       {Act::GridOnly, Act::EditorOnly, Act::GridAndEditor, Act::SetCategoryWidths,
-                       Act::FullScreen, MenuItem::Line()}};
+                       Act::FullScreen, MenuItem::Line(), Act::TrayPad, MenuItem::Line()}};
 
 const MenuLayout Tools{"&Tools",
                        nullptr,
@@ -154,16 +160,34 @@ const MenuLayout GridOutboxSpecial{"Outbox Special",
                                     Act::RemoveCategoryNotesFromOutbox, OutboxColor, OutboxClass,
                                     MenuItem::Line(), Act::ClearOutbox, Act::DestroyOutbox}};
 
-const MenuLayout GridPopup{
-    "",
-    "GridPopThynne",
-    {Act::SyncListToggle,   Act::NoteOutbox,          Act::SelectionOutbox,
-     MenuItem::Line(),      Act::DuplicateOutboxHere, Act::MoveOutboxHere,
-     Act::TransferOutboxTo, Act::TransferOutboxToNew, Act::TransferOutboxToLastUsed,
-     GridOutboxSpecial,     MenuItem::Line(),         GridClass,
-     MenuItem::Line(),      Act::NoteLaunch,          Act::NoteSaveAsText,
-     MenuItem::Line(),      Act::NoteBookmark,        Act::Broadcast,
-     Act::InsertBlankNotes, Act::RemoveBlankNotes}};
+const MenuLayout GridPopup{"",
+                           "GridPopThynne",
+                           {Act::SyncListToggle,
+                            Act::NoteOutbox,
+                            Act::SelectionOutbox,
+                            MenuItem::Line(),
+                            Act::DuplicateOutboxHere,
+                            Act::MoveOutboxHere,
+                            Act::TransferOutboxTo,
+                            Act::TransferOutboxToNew,
+                            Act::TransferOutboxToLastUsed,
+                            GridOutboxSpecial,
+                            MenuItem::Line(),
+                            GridClass,
+                            MenuItem::Line(),
+                            Act::NoteLaunch,
+                            Act::NoteSaveAsText,
+                            MenuItem::Line(),
+                            Act::NoteBookmark,
+                            Act::Broadcast,
+                            Act::InsertBlankNotes,
+                            Act::RemoveBlankNotes,
+                            MenuItem::Line(),
+                            Act::NoteCut,
+                            Act::NoteCopy,
+                            Act::NotePasteOverwrite,
+                            Act::NotePasteInsert,
+                            Act::NotePasteAppend}};
 
 } // namespace menus
 

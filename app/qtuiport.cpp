@@ -1,5 +1,8 @@
 #include "app/qtuiport.h"
 
+#include "core/rtf/reader.h"
+#include "core/rtf/writer.h"
+#include "editor/rtfadapter.h"
 #include "platform/clipboard.h"
 
 #include <QApplication>
@@ -8,6 +11,7 @@
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QStringList>
+#include <QTextDocument>
 
 namespace tessary {
 
@@ -111,19 +115,52 @@ std::optional<std::string> QtUiPort::SaveFileDialog(const FileDialogRequest& req
     return ToUtf8(dialog.selectedFiles().first());
 }
 
+namespace {
+
+// Styled HTML from another program (a browser, a GTK program) as RTF, through our own
+// model so that what it holds is what a note can hold. Made once per HTML text: the
+// menus ask often. Empty for HTML that carries no styling, which pastes as plain text.
+std::string RtfOfClipboardHtml() {
+    static QString lastHtml;
+    static std::string lastRtf;
+    const QString html = platform::ClipboardHtml();
+    if (html.isEmpty()) return {};
+    if (html != lastHtml) {
+        QTextDocument document;
+        document.setHtml(html);
+        const rtf::RichText content = RichTextFromDocument(document);
+        lastRtf = content.Length() > 0 && !content.HasPlainAttributes(0, content.Length())
+                      ? rtf::WriteRtf(content)
+                      : std::string();
+        lastHtml = html;
+    }
+    return lastRtf;
+}
+
+// The same content as HTML for the programs that read no RTF.
+QString HtmlOfRtf(std::string_view rtf) {
+    QTextDocument document;
+    SetDocumentRichText(document, rtf::ReadRtf(rtf));
+    return document.toHtml();
+}
+
+} // namespace
+
 bool QtUiPort::ClipboardHasRtf() {
-    return platform::ClipboardHasRtf();
+    return platform::ClipboardHasRtf() || !RtfOfClipboardHtml().empty();
 }
 std::string QtUiPort::ClipboardText() {
     return ToUtf8(platform::ClipboardText());
 }
 std::string QtUiPort::ClipboardRtf() {
-    return platform::ClipboardRtf().toStdString();
+    if (platform::ClipboardHasRtf()) return platform::ClipboardRtf().toStdString();
+    return RtfOfClipboardHtml();
 }
 
 void QtUiPort::SetClipboard(std::string_view text, std::string_view rtf) {
     platform::SetClipboard(FromUtf8(text),
-                           QByteArray(rtf.data(), static_cast<qsizetype>(rtf.size())));
+                           QByteArray(rtf.data(), static_cast<qsizetype>(rtf.size())),
+                           rtf.empty() ? QString() : HtmlOfRtf(rtf));
 }
 
 void QtUiPort::SetBusy(bool busy) {

@@ -2,6 +2,8 @@
 
 #include "core/editor/snippets.h"
 #include "core/model/operations.h"
+#include "core/organise/noteclipboard.h"
+#include "core/organise/outbox.h"
 #include "core/rtf/reader.h"
 #include "core/rtf/transforms.h"
 #include "core/rtf/writer.h"
@@ -11,6 +13,7 @@
 #include "editor/rtfadapter.h"
 #include "qtbridge/qtconvert.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDialog>
 #include <QKeyEvent>
@@ -316,11 +319,7 @@ void EditorCommands::EditorCopyClick() {
 }
 
 void EditorCommands::EditorPasteClick() {
-    Editor* e = ActiveEditor();
-    if (!e) return;
-    const bool hasRtf = session_.ui.ClipboardHasRtf();
-    Paste(*e, FromUtf8(session_.ui.ClipboardText()), hasRtf,
-          hasRtf ? session_.ui.ClipboardRtf() : std::string());
+    if (Editor* e = ActiveEditor()) PasteClipboard(*e);
 }
 
 void EditorCommands::PasteData(Editor& e, const QMimeData* data) {
@@ -522,15 +521,53 @@ void EditorCommands::ToKeywordsClick() {
 void EditorCommands::SelectionToNotesClick() {
     Editor* e = ActiveEditor();
     if (!e) return;
+    // Characters Windows-1252 cannot hold keep the note rich text rather than become "?".
     if (const std::optional<std::string> taken = TakeSelection(*e))
-        AddNoteToCategory(session_, "Notes", text::Utf8ToWin1252(*taken));
+        FileNoteText(session_, "Notes", NoteTextFromUtf8(*taken));
 }
 
 void EditorCommands::SelectionToTextFileClick() {
     Editor* e = ActiveEditor();
     if (!e) return;
     if (const std::optional<std::string> taken = TakeSelection(*e))
-        SaveTextAs(session_, text::Utf8ToWin1252(*taken));
+        SaveTextAs(session_, NoteTextFromUtf8(*taken));
+}
+
+void EditorCommands::SelectionToCategoryClick() {
+    Editor* e = ActiveEditor();
+    if (!e) return;
+    const std::optional<std::string> taken = TakeSelection(*e);
+    if (!taken) return;
+    const std::optional<std::string> name = ChooseCategoryName(session_);
+    if (!name) return;
+    if (*name != "Notes") SetLastUsedCategory(session_, *name);
+    FileNoteText(session_, *name, NoteTextFromUtf8(*taken));
+}
+
+void EditorCommands::SelectionToLastUsedClick() {
+    Editor* e = ActiveEditor();
+    if (!e || session_.view.LastUsedCategoryName.empty()) return;
+    if (const std::optional<std::string> taken = TakeSelection(*e))
+        FileNoteText(session_, session_.view.LastUsedCategoryName, NoteTextFromUtf8(*taken));
+}
+
+void EditorCommands::SelectionToScratchpadClick() {
+    Editor* e = ActiveEditor();
+    if (!e) return;
+    if (const std::optional<std::string> taken = TakeSelection(*e))
+        emit appendToPad(FromUtf8(*taken));
+}
+
+void EditorCommands::UpdateLastUsedItem(QAction& item) {
+    const LastUsedCaptions captions = LastUsedCategoryCaptions(session_);
+    item.setText(FromUtf8(captions.toLast));
+    item.setEnabled(captions.enabled);
+}
+
+void EditorCommands::PasteClipboard(Editor& e) {
+    const bool hasRtf = session_.ui.ClipboardHasRtf();
+    Paste(e, FromUtf8(session_.ui.ClipboardText()), hasRtf,
+          hasRtf ? session_.ui.ClipboardRtf() : std::string());
 }
 
 void EditorCommands::CopytoEditorScratchpad1Click() {

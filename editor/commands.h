@@ -25,6 +25,7 @@
 #include <string>
 #include <vector>
 
+class QAction;
 class QKeyEvent;
 class QMimeData;
 
@@ -176,7 +177,22 @@ public:
     // first note of the category "Notes", or saved as a text file.
     void SelectionToNotesClick();
     void SelectionToTextFileClick();
+    // "to a given category" (the chooser " Add to category"), "to ..." (the last-used
+    // category) and "to the TessaryPad" (appendToPad).
+    void SelectionToCategoryClick();
+    void SelectionToLastUsedClick();
+    void SelectionToScratchpadClick();
+    // The "to ..." item of a selection submenu as it opens: "to " + the last-used
+    // category, enabled only while there is one.
+    void UpdateLastUsedItem(QAction& item);
+    // Pastes the clipboard into `e` by the paste rule ("Paste (&append)" of the grid).
+    void PasteClipboard(Editor& e);
 
+signals:
+    // A selection goes to the end of the TessaryPad's text (UTF-8 plain text).
+    void appendToPad(const QString& text);
+
+public:
     // The time stamp F5 inserts: "hh:nn:ss AM, dd Mmm yyyy".
     static QString TimeStamp(const QDateTime& when);
 

@@ -50,9 +50,12 @@ const ActionSpec kActions[] = {
     {A::OpenFile, "Open1", "Open file...", nullptr},
     {A::SaveToFile, "SaveToFile", "Save to file...", nullptr},
     {A::CutToNotes, "CutToNotes", "to Notes", [](EditorCommands& c) { c.SelectionToNotesClick(); }},
-    {A::CutToCategory, "CutToCategory", "to a given category", nullptr},
-    {A::CutToLastUsed, "CutToLastUsed", "to ...", nullptr},
-    {A::CutToScratchpad, "CutToScratchpad", "to the TessaryPad", nullptr},
+    {A::CutToCategory, "CutToCategory", "to a given category",
+     [](EditorCommands& c) { c.SelectionToCategoryClick(); }},
+    {A::CutToLastUsed, "CutToLastUsed", "to ...",
+     [](EditorCommands& c) { c.SelectionToLastUsedClick(); }},
+    {A::CutToScratchpad, "CutToScratchpad", "to the TessaryPad",
+     [](EditorCommands& c) { c.SelectionToScratchpadClick(); }},
     {A::CutToTextFile, "CutToTextFile", "to a textfile",
      [](EditorCommands& c) { c.SelectionToTextFileClick(); }},
     {A::CutToBoilerplate, "CutToBoilerplate", "to .boilerplate",
@@ -61,9 +64,12 @@ const ActionSpec kActions[] = {
      [](EditorCommands& c) { c.ToKeywordsClick(); }},
     {A::CopyToNotes, "CopyToNotes", "to Notes",
      [](EditorCommands& c) { c.SelectionToNotesClick(); }},
-    {A::CopyToCategory, "CopyToCategory", "to a given category", nullptr},
-    {A::CopyToLastUsed, "CopyToLastUsed", "to ...", nullptr},
-    {A::CopyToScratchpad, "CopyToScratchpad", "to the TessaryPad", nullptr},
+    {A::CopyToCategory, "CopyToCategory", "to a given category",
+     [](EditorCommands& c) { c.SelectionToCategoryClick(); }},
+    {A::CopyToLastUsed, "CopyToLastUsed", "to ...",
+     [](EditorCommands& c) { c.SelectionToLastUsedClick(); }},
+    {A::CopyToScratchpad, "CopyToScratchpad", "to the TessaryPad",
+     [](EditorCommands& c) { c.SelectionToScratchpadClick(); }},
     {A::CopyToTextFile, "CopyToTextFile", "to a textfile",
      [](EditorCommands& c) { c.SelectionToTextFileClick(); }},
     {A::CopyToBoilerplate, "CopyToBoilerplate", "to .boilerplate",
@@ -156,7 +162,10 @@ QMenu* EditorActions::SelectionMenu(const QString& title, bool copy) {
     for (EditorAction id : kSelectionItems[copy ? 1 : 0])
         menu->addAction(action(id));
     // Opening the submenu sets the copy mode of its items.
-    connect(menu, &QMenu::aboutToShow, this, [this, copy] { commands_.setCopyMode(copy); });
+    connect(menu, &QMenu::aboutToShow, this, [this, copy] {
+        commands_.setCopyMode(copy);
+        commands_.UpdateLastUsedItem(*action(copy ? A::CopyToLastUsed : A::CutToLastUsed));
+    });
     return menu;
 }
 

@@ -30,13 +30,19 @@ QString ClipboardText() {
     return QGuiApplication::clipboard()->text();
 }
 
-void SetClipboard(const QString& text, const QByteArray& rtf) {
+void SetClipboard(const QString& text, const QByteArray& rtf, const QString& html) {
     auto* data = new QMimeData;
     data->setText(text);
     if (!rtf.isEmpty())
         for (const char* f : kRtfFormats)
             data->setData(f, rtf);
-    QGuiApplication::clipboard()->setMimeData(data);
+    if (!html.isEmpty()) data->setHtml(html);
+    QGuiApplication::clipboard()->setMimeData(data, QClipboard::Clipboard);
+}
+
+QString ClipboardHtml() {
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    return data && data->hasHtml() ? data->html() : QString();
 }
 
 } // namespace tessary::platform

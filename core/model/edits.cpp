@@ -62,7 +62,10 @@ bool AddNoteToCategory(Session& session, std::string_view name, std::string_view
     }
 
     std::string note(text);
-    if (IsRtf(note) && !session.ui.ClipboardHasRtf()) note = MakePlain(note);
+    // Rich text is filed as plain text unless the clipboard offers rich text, except when
+    // it holds characters plain Windows-1252 text cannot hold: they would become "?".
+    if (IsRtf(note) && !session.ui.ClipboardHasRtf() && !rtf::HoldsCharactersBeyond1252(note))
+        note = MakePlain(note);
     auto& notes = doc.CategoryNotes[target];
     notes.insert(notes.begin() + 1, Entry{std::move(note), 0});
     EnsureOptionLine(doc, target, 0);
@@ -70,6 +73,8 @@ bool AddNoteToCategory(Session& session, std::string_view name, std::string_view
     options.insert(options.begin() + 1, " ");
 
     view.LastAddedCell = MakeCellRef(target, 1);
+    // The notes below moved down a row, broadcasters among them.
+    view.BroadcasterListChanged = true;
     if (view.EditorCell.category == target) ++view.EditorCell.row;
     if (view.CurrentCol == target) ++view.CurrentRow;
 

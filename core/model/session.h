@@ -33,6 +33,8 @@ struct ViewState {
     CellRef LastAddedCell = 0;
     std::string LastUsedCategoryName;
     bool BroadcasterListChanged = false;
+    // The note last cut or copied with the note commands: its stored string and option line.
+    std::string NoteClipboardText;
     std::string NoteClipboardOptions;
     int AutosaveTicks = 0;
     bool AutosaveTimerEnabled = false;

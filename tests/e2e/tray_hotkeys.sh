@@ -31,9 +31,10 @@ xdotool key Escape
 wait_for '[ "$(shown)" -le "$before" ]' "Esc did not close the tray menu"
 echo "ok: Alt+Super+N opens the tray menu"
 
-# Change the document: Note > Color > Normal for the current note, then leave.
+# Change the document: Note > Color > Normal for the current note ("&Copy" has the C),
+# then leave.
 focus_main
-menu alt+n c n
+menu alt+n r n
 exit_app
 [ -s "$work/JB2e.cfg" ] || fail "the configuration was not written"
 grep -q "GEView=" "$work/JB2e.cfg" || fail "the configuration was not rewritten at exit"

@@ -14,6 +14,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTextBlock>
 #include <QTimer>
@@ -105,6 +106,7 @@ private slots:
     void selectionToKeywords();
     void editorPopActsOnItsEditor();
     void courierNewShowsAsLiberationMono();
+    void selectionTransfers();
 };
 
 void EditorCommandsTest::pairs_data() {
@@ -764,3 +766,45 @@ void EditorCommandsTest::courierNewShowsAsLiberationMono() {
 
 QTEST_MAIN(EditorCommandsTest)
 #include "editorcommands_test.moc"
+
+// "Cut selection" / "Copy selection": to Notes (keeping a character Windows-1252 lacks),
+// to a chosen category (which becomes the last-used one), to the last-used category and
+// to the TessaryPad; the copy mode decides whether the editor keeps the text.
+void EditorCommandsTest::selectionTransfers() {
+    Fixture f;
+    f.doc.CategoryNotes[2] = {{"Ideas", 0}, {"old", 0}};
+    f.doc.OptionLines[2] = {" ", " "};
+    f.Load("alpha beta gamma");
+    f.editor->moveCursor(QTextCursor::End);
+    f.editor->insertPlainText(QString::fromUtf8(" \xE2\x9C\x93"));
+    f.commands->setCopyMode(true);
+
+    f.editor->SetSelection(0, 5);
+    f.commands->SelectionToNotesClick();
+    QCOMPARE(f.doc.Name(3), std::string("Notes"));
+    QCOMPARE(f.doc.NoteText(3, 1), std::string("alpha"));
+    f.editor->SetSelection(16, 2);
+    f.commands->SelectionToNotesClick();
+    QVERIFY(IsRtf(f.doc.NoteText(3, 1)));
+    QVERIFY(f.doc.NoteText(3, 1).find("\\u10003") != std::string::npos);
+    QCOMPARE(f.Text(), QString::fromUtf8("alpha beta gamma \xE2\x9C\x93")); // copied
+
+    f.port.choices.push_back(0); // "Ideas" before "Notes" and "One"
+    f.editor->SetSelection(6, 4);
+    f.commands->SelectionToCategoryClick();
+    QCOMPARE(f.doc.NoteText(2, 1), std::string("beta"));
+    QCOMPARE(f.session.view.LastUsedCategoryName, std::string("Ideas"));
+
+    f.commands->setCopyMode(false);
+    f.editor->SetSelection(11, 5);
+    f.commands->SelectionToLastUsedClick();
+    QCOMPARE(f.doc.NoteText(2, 1), std::string("gamma"));
+    QCOMPARE(f.doc.RowCount(2), 3);
+    QCOMPARE(f.Text(), QString::fromUtf8("alpha beta  \xE2\x9C\x93")); // cut
+
+    QSignalSpy toPad(f.commands.get(), &EditorCommands::appendToPad);
+    f.editor->SetSelection(0, 5);
+    f.commands->SelectionToScratchpadClick();
+    QCOMPARE(toPad.count(), 1);
+    QCOMPARE(toPad.at(0).at(0).toString(), QString("alpha"));
+}

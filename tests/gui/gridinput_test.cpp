@@ -1,6 +1,7 @@
 // The grid's keys and mouse in the main window, driven by real key and mouse events on
 // the offscreen platform: loading on key release, the editing keys, the editor following
 // a moved note, the Outbox toggles of the mouse, and the focus after Ins.
+#include "app/actions.h"
 #include "app/gridinput.h"
 #include "app/mainwindow.h"
 #include "app/qtuiport.h"
@@ -9,6 +10,7 @@
 #include "grid/notegrid.h"
 #include "support/scripted_port.h"
 #include "support/temp_dir.h"
+#include "windows/trayscratchpad.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -88,6 +90,69 @@ class GridInputTest : public QObject {
     };
 
 private slots:
+    // Ctrl+C, Ctrl+V, Ctrl+Shift+V, Ctrl+X and Ctrl+Shift+X move whole notes with their
+    // marks; the editor follows what the grid shows.
+    void clipboardKeysMoveWholeNotes() {
+        Fixture f;
+        f.Start();
+        SetBookmark(f.session.doc, 1, 2);
+        f.GoTo(1, 2);
+        f.Key(Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(f.port.clipboardText, std::string("n2"));
+        f.GoTo(2, 1);
+        f.Key(Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(f.NotesOf(2), (Notes{"n2"}));
+        QVERIFY(IsBookmarked(f.session.doc, 2, 1));
+        QCOMPARE(f.editor->toPlainText(), QString("n2"));
+        f.port.SetClipboard("other", "");
+        f.Key(Qt::Key_V, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(f.NotesOf(2), (Notes{"other", "n2"}));
+        QVERIFY(!IsBookmarked(f.session.doc, 2, 1));
+        QVERIFY(IsBookmarked(f.session.doc, 2, 2));
+
+        f.GoTo(1, 3);
+        f.Key(Qt::Key_X, Qt::ControlModifier);
+        QCOMPARE(f.session.doc.NoteText(1, 3), std::string());
+        QCOMPARE(f.session.doc.RowCount(1), 12);
+        QCOMPARE(f.port.clipboardText, std::string("n3"));
+        f.GoTo(1, 4);
+        f.Key(Qt::Key_X, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(f.port.clipboardText, std::string("n4"));
+        QCOMPARE(f.session.doc.RowCount(1), 11);
+        QCOMPARE(f.session.doc.NoteText(1, 4), std::string("n5"));
+        QVERIFY(f.session.doc.DocumentChanged);
+    }
+
+    // The note menus enable the pastes by the clipboard, and the tray files it with the
+    // window hidden.
+    void pasteItemsFollowTheClipboardAndTheTrayFilesIt() {
+        Fixture f;
+        f.Start();
+        ActionRegistry& a = f.window.actions();
+        f.port.SetClipboard("", "");
+        a.Refresh(Act::NotePasteOverwrite);
+        QVERIFY(!a[Act::NotePasteOverwrite]->isEnabled());
+        f.port.SetClipboard("filed from the tray", "");
+        a.Refresh(Act::NotePasteOverwrite);
+        QVERIFY(a[Act::NotePasteOverwrite]->isEnabled());
+
+        f.window.HideToTray();
+        a[Act::TrayAddClipboardToNotes]->trigger();
+        QCOMPARE(f.session.doc.Name(3), std::string("Notes"));
+        QCOMPARE(f.NotesOf(3), (Notes{"filed from the tray"}));
+        QVERIFY(f.session.doc.DocumentChanged);
+
+        // Rich text alone goes onto the TessaryPad as its plain text.
+        TTrayScratchPad* pad = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* p = qobject_cast<TTrayScratchPad*>(w)) pad = p;
+        QVERIFY(pad);
+        f.port.SetClipboard("", "{\\rtf1\\ansi \\b Bold\\b0  words\\par two\\par }");
+        a[Act::TrayAppendClipboardToPad]->trigger();
+        QCOMPARE(pad->text(), QString("Bold words\ntwo"));
+        QVERIFY(pad->isModified());
+    }
+
     void initTestCase() { Q_INIT_RESOURCE(tessary); }
 
     void holdingDownLoadsOnceOnRelease() {
