@@ -144,6 +144,9 @@ const std::vector<ActionSpec>& Specs() {
         {Act::OpenFileIntoEditor, "Open File..."},
         {Act::LinkNoteToFile, "Lin&k to File..."},
         {Act::UnlinkNote, "&Unlink File"},
+        {Act::SetPreferences, "Set &Preferences", {}, {}, true, "SetPreferences"},
+        {Act::ShowPreview, "Note Preview Window", {}, {}, true, "ShowPreview"},
+        {Act::CoEditorWindow, "Co-Editor", {}, {}, true, "CoEditor1"},
     };
     return specs;
 }

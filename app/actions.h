@@ -143,6 +143,10 @@ enum class Act {
     OpenFileIntoEditor,
     LinkNoteToFile,
     UnlinkNote,
+    // The auxiliary windows: preferences, note preview, co-editor
+    SetPreferences,
+    ShowPreview,
+    CoEditorWindow,
     Count_
 };
 inline constexpr int kActCount = static_cast<int>(Act::Count_);

@@ -83,13 +83,14 @@ const MenuLayout Pop{"&Pop", nullptr, {Act::Coming}};
 const MenuLayout View{"&View",
                       "ViewM",
                       {Act::GridOnly, Act::EditorOnly, Act::GridAndEditor, Act::SetCategoryWidths,
-                       Act::FullScreen, MenuItem::Line()}};
+                       Act::FullScreen, MenuItem::Line(), Act::ShowPreview, Act::CoEditorWindow,
+                       MenuItem::Line()}};
 
 const MenuLayout Tools{"&Tools",
                        nullptr,
                        {Act::PlaintextifyTessary, Act::EditBoilerplate, Act::EditKeywords,
                         MenuItem::Line(), Act::ShowDebugMessages, Act::ClearDebugMessages,
-                        Act::AssociateFileTypes}};
+                        Act::AssociateFileTypes, MenuItem::Line(), Act::SetPreferences}};
 
 const MenuLayout Help{"&Help", nullptr, {Act::About}};
 
