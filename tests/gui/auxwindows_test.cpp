@@ -44,7 +44,7 @@ struct Window {
 
     explicit Window(std::string configPath = {}) {
         config = configPath.empty() ? dir.File("JB2e.cfg") : configPath;
-        test::WriteAll(dir.File("JB2e.cfg"), "SaveOnExit=0\r\n");
+        test::WriteAll(dir.File("JB2e.cfg"), "SaveOnExit=0\r\nAutoSaveSeconds=5\r\n");
         test::WriteAll(dir.File("d.tyx"),
                        "0 0\r\nCatCount=1\r\n~end~\r\n1 0 \r\nA~end~\r\n0 0 \r\nnote "
                        "one~end~\r\n0 0 \r\ntwo~end~\r\n");
@@ -159,10 +159,12 @@ private slots:
 
         auto* grid = w.window->findChild<QWidget*>("NoteGrid");
         grid->setFocus();
+        preview->memo().clearFocus();
+        QVERIFY(preview->focusWidget() != &preview->memo());
         QTest::keyClick(grid, Qt::Key_Escape);
-        QCOMPARE(QApplication::focusWidget(), &preview->memo());
+        QCOMPARE(preview->focusWidget(), &preview->memo());
         QTest::keyClick(&preview->memo(), Qt::Key_Escape);
-        QCOMPARE(QApplication::focusWidget(), grid);
+        QCOMPARE(w.window->focusWidget(), grid);
 
         QVERIFY(w.window->findChild<DocumentController*>()->WriteConfigurationNow());
         const std::string cfg = ReadFile(w.config);
@@ -184,12 +186,15 @@ private slots:
             w.Start();
             TConfiguration* dialog = w.Configuration();
             QVERIFY(dialog);
-            QTimer::singleShot(0, dialog, [dialog] {
+            bool closedByUpdate = false;
+            QTimer::singleShot(0, dialog, [dialog, &closedByUpdate] {
                 dialog->findChild<QCheckBox*>("CatsFromZero")->setChecked(true);
                 QTest::mouseClick(dialog->findChild<QPushButton*>("CfgOK"), Qt::LeftButton);
+                closedByUpdate = !dialog->isVisible();
+                if (!closedByUpdate) dialog->reject();
             });
             w.window->actions().get(Act::SetPreferences)->trigger();
-            QVERIFY(!dialog->isVisible());
+            QVERIFY(closedByUpdate);
             QVERIFY(w.session.settings.CatsFromZero);
             QVERIFY(w.session.doc.DocumentChanged);
             if (failing) {

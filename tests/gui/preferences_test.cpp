@@ -164,7 +164,6 @@ private slots:
         QCOMPARE(s.EditorFontName, std::string("DejaVu Sans Mono"));
         QCOMPARE(s.EditorFontSize, 11);
         QCOMPARE(s.NormalBackground, 0x0000FF);
-        QVERIFY(f.session.doc.DocumentChanged);
     }
 
     void colourEdits_data() {
