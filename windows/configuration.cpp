@@ -19,6 +19,7 @@
 #include <QRadioButton>
 #include <QShowEvent>
 #include <QSlider>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -101,6 +102,9 @@ TConfiguration::TConfiguration(Session& session, EditorDialogs& dialogs, QWidget
     pages_->addTab(BuildMiscPage(), "Misc");
     pages_->addTab(BuildOutboxPage(), "Outbox Options");
     pages_->addTab(BuildPrintingPage(), "Note Printing (don`t expect much)");
+    // Every page's tab shows in full: the dialog is as wide as the tabs need.
+    pages_->setUsesScrollButtons(false);
+    pages_->tabBar()->setElideMode(Qt::ElideNone);
     layout->addWidget(pages_, 1);
 
     auto* buttons = new QHBoxLayout;
