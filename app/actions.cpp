@@ -173,6 +173,9 @@ const std::vector<ActionSpec>& Specs() {
         {Act::NotePasteOverwrite, "&Paste (overwrite)\tCtrl+V"},
         {Act::NotePasteInsert, "Paste (&insert)\tCtrl+Shift+V"},
         {Act::NotePasteAppend, "Paste (&append)"},
+        {Act::SetPreferences, "Set &Preferences", {}, {}, true, "SetPreferences"},
+        {Act::ShowPreview, "Note Preview Window", {}, {}, true, "ShowPreview"},
+        {Act::CoEditorWindow, "Co-Editor", {}, {}, true, "CoEditor1"},
     };
     return specs;
 }

@@ -174,6 +174,10 @@ enum class Act {
     NotePasteOverwrite,
     NotePasteInsert,
     NotePasteAppend,
+    // The auxiliary windows: preferences, note preview, co-editor
+    SetPreferences,
+    ShowPreview,
+    CoEditorWindow,
     Count_
 };
 inline constexpr int kActCount = static_cast<int>(Act::Count_);

@@ -167,6 +167,15 @@ void DocumentController::SaveConfiguration() {
     SaveConfigurationAtClose(config_, session_.settings, session_.doc.History, doc, port_);
 }
 
+bool DocumentController::WriteConfigurationNow() {
+    emit storingSettings();
+    const std::string& doc =
+        session_.doc.TYFileName.empty() ? reopenFile_ : session_.doc.TYFileName;
+    return WriteConfiguration(config_.path, session_.settings, session_.doc.History, doc,
+                              session_.ui)
+        .ok();
+}
+
 void DocumentController::DocumentClosed() {
     emit documentClosed();
 }

@@ -66,6 +66,8 @@ public:
     bool EditorFocusedAndModified() override;
     void StoreEditor() override;
     void SaveConfiguration() override;
+    // Writes JB2e.cfg now (after the Preferences dialog); a failure is reported.
+    bool WriteConfigurationNow();
     void DocumentClosed() override;
 
 signals:

@@ -7,16 +7,18 @@
 #include "app/panelayout.h"
 #include "core/text/win1252.h"
 #include "grid/notegrid.h"
+#include "windows/coeditor.h"
+#include "windows/edcolors.h"
+#include "windows/preview.h"
 
 #include <QLabel>
 
 namespace tessary {
 
-// The preview window, the find window, the co-editor and the editorial-colours palette
-// are empty frames so far: the requests that belong to them find nothing to act on.
-
-bool EditorHost::ShowInPreviewWindow(const QString&, const QString&) {
-    return false; // no preview window yet: the navigator's preview takes the note
+bool EditorHost::ShowInPreviewWindow(const QString& caption, const QString& text) {
+    if (!w_.preview_) return false;
+    w_.preview_->Fill(caption, text);
+    return true;
 }
 
 void EditorHost::ShowInNavigatorPreview(const QString& text) {
@@ -39,8 +41,8 @@ void EditorHost::RerunFindLines() {
     // The find window has no "Find &Lines" yet.
 }
 
-void EditorHost::ShowEditorialColors(Editor&) {
-    // The palette has no colours yet.
+void EditorHost::ShowEditorialColors(Editor& e) {
+    if (w_.edColors_) w_.edColors_->Open(e);
 }
 
 bool EditorHost::GridHasFocus() {
@@ -78,7 +80,7 @@ void EditorHost::ToggleSelectionOutbox() {
 }
 
 void EditorHost::CoEditorSave() {
-    // The co-editor has no control yet, so no key reaches the editor commands from it.
+    if (w_.coEditor_) w_.coEditor_->CoEditorSaveClick();
 }
 
 EditorCommandsHost::FindTerm EditorHost::FindText() {

@@ -57,6 +57,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QPlainTextEdit>
 #include <QScreen>
 #include <QShortcut>
 #include <QTimer>
@@ -148,11 +149,11 @@ TJB2::TJB2(Session& session, QtUiPort& port, ConfigurationLocation config, QWidg
 
     // Auxiliary windows, created once in this order and only shown or hidden later.
     findWindow_ = new TFRWindow(session_, *noteEditor_, this);
-    configuration_ = new TConfiguration(this);
+    configuration_ = new TConfiguration(session_, *editorHost_, this);
     newOrder_ = new TNewOrder(this);
-    preview_ = new TPreview(this);
+    preview_ = new TPreview(session_, this);
     trayPad_ = new TTrayScratchPad(session_);
-    coEditor_ = new TCoEditor(this);
+    coEditor_ = new TCoEditor(session_, *noteEditor_, *editorCommands_, this);
     edColors_ = new TEdColors(this);
     scw_ = new TSCW(*noteGrid_, this);
     tray_->SetCompanions(findWindow_, preview_, trayPad_);
@@ -191,6 +192,7 @@ TJB2::TJB2(Session& session, QtUiPort& port, ConfigurationLocation config, QWidg
         UpdateFocusDependentMenus();
         counts_->ShowEditorModified(noteEditor_->document()->isModified());
     });
+    ConnectAuxWindows();
 }
 
 TJB2::~TJB2() {
@@ -338,6 +340,69 @@ void TJB2::ConnectCommands() {
          [c = editorCommands_] { c->CaseBClick(QApplication::keyboardModifiers()); });
 }
 
+// ---- the preferences, the preview and the co-editor ---------------------------------
+
+void TJB2::ConnectAuxWindows() {
+    ActionRegistry& a = *actions_;
+    a.On(Act::SetPreferences, this, [this] { SetPreferencesClick(); });
+    connect(configuration_, &TConfiguration::applied, this, &TJB2::PreferencesApplied);
+
+    QAction* showPreview = a.get(Act::ShowPreview);
+    showPreview->setCheckable(true);
+    connect(showPreview, &QAction::triggered, this, [this](bool on) {
+        session_.settings.PreviewShouldBeVisible = on;
+        preview_->FollowSetting(!hiddenInTray());
+    });
+    connect(preview_, &TPreview::textShown, navigators_, &NavigatorPanes::SetPreviewText);
+    connect(preview_, &TPreview::escapePressed, this, [this] {
+        activateWindow();
+        noteGrid_->setFocus();
+    });
+    connect(document_, &DocumentController::storingSettings, preview_, &TPreview::StoreBounds);
+
+    QAction* coEditor = a.get(Act::CoEditorWindow);
+    coEditor->setCheckable(true);
+    connect(coEditor, &QAction::triggered, this, [this, coEditor] {
+        coEditor_->CoEditor1Click();
+        coEditor->setChecked(coEditor_->isVisible());
+    });
+    connect(coEditor_, &TCoEditor::placeOverGridRequested, this, [this] {
+        if (!noteGrid_->isVisible()) return;
+        coEditor_->setGeometry(QRect(noteGrid_->mapToGlobal(QPoint(0, 0)), noteGrid_->size()));
+    });
+
+    // The check marks and the preview's visibility follow at idle moments.
+    connect(idle_, &IdleTasks::pass, this, [this, showPreview, coEditor] {
+        showPreview->setChecked(session_.settings.PreviewShouldBeVisible);
+        coEditor->setChecked(coEditor_->isVisible());
+        preview_->FollowSetting(isVisible() && !hiddenInTray());
+    });
+}
+
+void TJB2::SetPreferencesClick() {
+    configuration_->exec();
+}
+
+void TJB2::PreferencesApplied() {
+    // The class names, the colours and the settings the window shows.
+    navigators_->ShowClassNames();
+    navigators_->ApplyColours();
+    panes_->ApplySettings();
+    noteGrid_->syncFromSession();
+    navigators_->Refill();
+    ScheduleTessaryCount();
+    document_->WriteConfigurationNow();
+}
+
+void TJB2::Escape() {
+    // Esc in the grid: to the preview window, which Esc sends back.
+    if (session_.settings.PreviewShouldBeVisible) preview_->FollowSetting(!hiddenInTray());
+    if (preview_->isVisible()) {
+        preview_->activateWindow();
+        preview_->memo().setFocus();
+    }
+}
+
 // ---- what the core and the editor tell the window ----------------------------------
 
 void TJB2::GridChanged() {
@@ -445,6 +510,7 @@ void TJB2::FormCreate(const QStringList& args) {
 
     const bool configured = document_->ReadConfiguration();
     ApplySettings();
+    preview_->PlaceFromSettings();
     if (!configured) FitFirstStart();
     document_->OpenAtStart(args);
 
@@ -485,6 +551,7 @@ void TJB2::ApplySettings() {
     panes_->ApplySettings();
     navigators_->ChooseGridView(s.GridChooser);
     navigators_->ChooseEditorPage(s.EditorChooser);
+    navigators_->ApplyColours();
     QFont font(FromWin1252(s.EditorFontName), s.EditorFontSize > 0 ? s.EditorFontSize : 10);
     font.setBold(s.EditorFontStyle.Bold);
     font.setItalic(s.EditorFontStyle.Italic);

@@ -133,7 +133,7 @@ public:
     void RefillGridBox() override;
     void UpdateCount() override;
     void Open(const std::string& target) override;
-    void Escape() override {}
+    void Escape() override;
     bool FindWindowFocused() override;
     void ShowNavigatorPreview() override;
 
@@ -147,6 +147,10 @@ private:
     void ConnectDocument();
     void BuildMenus();
     void ConnectCommands();
+    // The preferences dialog, the preview window and the co-editor.
+    void ConnectAuxWindows();
+    void SetPreferencesClick();
+    void PreferencesApplied();
     void ApplySettings();
     void FitFirstStart();
     void UpdateFocusDependentMenus();

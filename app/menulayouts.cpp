@@ -125,14 +125,16 @@ const MenuLayout Pop{"&Pop", nullptr, {Act::Coming}};
 const MenuLayout View{"&View",
                       "ViewM",
                       {Act::GridOnly, Act::EditorOnly, Act::GridAndEditor, Act::SetCategoryWidths,
-                       Act::FullScreen, MenuItem::Line(), Act::TrayPad, MenuItem::Line()}};
+                       Act::FullScreen, MenuItem::Line(), Act::TrayPad, Act::ShowPreview,
+                       Act::CoEditorWindow, MenuItem::Line()}};
 
 const MenuLayout Tools{"&Tools",
                        nullptr,
                        {Act::PlaintextifyTessary, Act::EditBoilerplate, Act::EditKeywords,
                         MenuItem::Line(), Act::ShowDebugMessages, Act::ClearDebugMessages,
                         Act::AssociateFileTypes, MenuItem::Line(), Act::EditRowLabels,
-                        Act::EditCategoryNames, Act::GoToPinned, ClassImage}};
+                        Act::EditCategoryNames, Act::GoToPinned, ClassImage, MenuItem::Line(),
+                        Act::SetPreferences}};
 
 const MenuLayout Help{"&Help", nullptr, {Act::About}};
 

@@ -248,6 +248,21 @@ void NavigatorPanes::ShowClassNames() {
             FromWin1252(session_.doc.ClassNames[static_cast<std::size_t>(i)]));
 }
 
+void NavigatorPanes::ApplyColours() {
+    const QColor background = ToQColor(session_.settings.NormalBackground);
+    const QColor text = ToQColor(session_.settings.NormalText);
+    for (QWidget* w : std::initializer_list<QWidget*>{gridChooser_, editorChooser_, gridBox_,
+                                                      editorBox_, preview_}) {
+        QPalette p = w->palette();
+        p.setColor(QPalette::Base, background);
+        if (w != gridBox_ && w != editorBox_) {
+            p.setColor(QPalette::Text, text);
+            p.setColor(QPalette::ButtonText, text);
+        }
+        w->setPalette(p);
+    }
+}
+
 void NavigatorPanes::ChooseGridView(int index) {
     gridChooser_->setCurrentIndex(std::clamp(index, 0, kGridViewCount - 1));
 }

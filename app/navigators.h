@@ -58,6 +58,9 @@ public:
     void SetPreviewText(const QString& text);
     // The four class views take the document's class names.
     void ShowClassNames();
+    // The choosers, the lists and the preview box take NormalBackground (and the
+    // choosers and the preview box NormalText).
+    void ApplyColours();
     void ChooseGridView(int index);
     void ChooseEditorPage(int index);
     void FocusGridBox();

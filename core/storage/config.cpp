@@ -271,8 +271,10 @@ void ApplyLines(const ConfigLines& lines, Settings& s, std::vector<std::string>&
     if (s.GEView > 0) {
         s.GridNavVisible = lines.Bool("GridNavVisible");
         s.EditorNavVisible = lines.Bool("EditorNavVisible");
-        if (s.GridNavVisible) s.GridNavWidth = lines.Int("GridNavWidth");
-        if (s.EditorNavVisible) s.EditorNavWidth = lines.Int("EditorNavWidth");
+        // A hidden navigator keeps the width it was given: it comes back at that width,
+        // and the width is written back as it was read.
+        if (std::int32_t w = lines.Int("GridNavWidth"); w > 0) s.GridNavWidth = w;
+        if (std::int32_t w = lines.Int("EditorNavWidth"); w > 0) s.EditorNavWidth = w;
         if (std::int32_t h = lines.Int("GridHostHeight"); h > 0) s.GridHostHeight = h;
     }
 

@@ -14,7 +14,7 @@
 //   like any other; a file without them keeps the defaults).
 // - WCText equal to WCBackground resets the pair to black on white.
 // - The navigator block (GridNavVisible .. GridHostHeight) only when GEView > 0; each
-//   navigator width only while that navigator is visible; GridHostHeight only when
+//   navigator width only when positive, shown or hidden; GridHostHeight only when
 //   positive, otherwise it becomes 0 (half the client height).
 // - The TrayPad state (TrayPadOpen and bounds) only when TrayPadRememberStatus is set.
 // - WordCountMethod only 0 or 1.

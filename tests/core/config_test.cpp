@@ -304,7 +304,7 @@ TEST(ConfigRoundTrip, EveryKeyComesBack) {
     int lines = 0;
     while (std::getline(defaults, a) && std::getline(mine, b)) {
         ++lines;
-        // Hidden navigators would not restore their widths; the read cases cover them.
+        // The visibility lines are equal to the defaults'; the read cases cover them.
         if (a.starts_with("TrayPadRememberStatus=") || a.starts_with("GridNavVisible=") ||
             a.starts_with("EditorNavVisible="))
             continue;
@@ -318,6 +318,18 @@ TEST(ConfigRoundTrip, EveryKeyComesBack) {
     EXPECT_EQ(p.settings, changed);
     EXPECT_EQ(p.history, history);
     EXPECT_EQ(p.lastDocument, "/n/one.tyx");
+}
+
+TEST(ConfigRoundTrip, HiddenNavigatorsKeepTheWidthsTheUserSet) {
+    // Hidden and written, read and written again: the widths survive both restarts.
+    Settings s;
+    s.GridNavVisible = false;
+    s.EditorNavVisible = false;
+    s.GridNavWidth = 312;
+    s.EditorNavWidth = 207;
+    Parsed once = Parse(FormatConfiguration(s, {}, ""));
+    Parsed twice = Parse(FormatConfiguration(once.settings, {}, ""));
+    EXPECT_EQ(twice.settings, s);
 }
 
 TEST(ConfigRoundTrip, DefaultsComeBack) {
@@ -401,18 +413,22 @@ const ReadCase kReadCases[] = {
      Lines({"GEView=0", "GridNavVisible=0", "EditorNavVisible=0", "GridNavWidth=50",
             "GridHostHeight=200"}),
      [](Settings& s) { s.GEView = 0; }},
-    {"NavigatorWidthOnlyWhileVisible",
+    {"HiddenEditorNavigatorKeepsItsWidth",
      Lines({"GridNavVisible=1", "EditorNavVisible=0", "GridNavWidth=250", "EditorNavWidth=260"}),
      [](Settings& s) {
          s.EditorNavVisible = false;
          s.GridNavWidth = 250;
+         s.EditorNavWidth = 260;
      }},
     {"HiddenGridNavigatorKeepsItsWidth",
      Lines({"GridNavVisible=0", "EditorNavVisible=1", "GridNavWidth=250", "EditorNavWidth=260"}),
      [](Settings& s) {
          s.GridNavVisible = false;
+         s.GridNavWidth = 250;
          s.EditorNavWidth = 260;
      }},
+    {"NavigatorWidthZeroOrNegativeKeepsTheDefault", Lines({"GridNavWidth=0", "EditorNavWidth=-40"}),
+     [](Settings&) {}},
     {"GridHostHeightPositive", Lines({"GridHostHeight=300"}),
      [](Settings& s) { s.GridHostHeight = 300; }},
     {"GridHostHeightNegativeMeansHalfTheClient", Lines({"GridHostHeight=-5"}), [](Settings&) {}},
