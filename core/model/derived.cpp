@@ -1,5 +1,7 @@
 #include "core/model/derived.h"
 
+#include "core/model/plaintexts.h"
+
 namespace tessary {
 
 namespace {
@@ -13,22 +15,26 @@ void ForgetCategory(TessaryDocument& doc, int c) {
 } // namespace
 
 void NoteChanged(Session& session, int c, int r) {
+    if (session.plainTexts) session.plainTexts->ForgetNote(c, r);
     ForgetCategory(session.doc, c);
     session.observers.Notify([&](DocumentObserver& o) { o.NoteChanged(c, r); });
 }
 
 void NoteChangedKeepingTotal(Session& session, int c, int r) {
+    if (session.plainTexts) session.plainTexts->ForgetNote(c, r);
     CategoryTextChanged(session.doc, c);
     session.observers.Notify([&](DocumentObserver& o) { o.NoteChanged(c, r); });
 }
 
 void CategoryChanged(Session& session, int c) {
+    if (session.plainTexts) session.plainTexts->ForgetCategory(c);
     ForgetCategory(session.doc, c);
     session.observers.Notify([&](DocumentObserver& o) { o.CategoryChanged(c); });
 }
 
 void DocumentReplaced(Session& session) {
     TessaryDocument& doc = session.doc;
+    if (session.plainTexts) session.plainTexts->Clear();
     for (int c = 1; c <= kMaxCategories; ++c)
         ForgetCategory(doc, c);
     doc.CountSumsMethod = -1;
