@@ -47,13 +47,16 @@ struct Times {
     double wall = 0, cpu = 0;
 };
 
-// Runs a program with its output thrown away.
+// Runs a program with its output into a scratch file (not /dev/null, which grep takes as
+// a sign to stop at the first match).
 Times RunProgram(const std::vector<std::string>& argv) {
     const double start = WallMs();
     const pid_t pid = ::fork();
     if (pid == 0) {
-        const int null = ::open("/dev/null", O_WRONLY);
-        ::dup2(null, 1);
+        char scratch[] = "/tmp/find_bench_outXXXXXX";
+        const int out = ::mkstemp(scratch);
+        ::unlink(scratch);
+        ::dup2(out, 1);
         std::vector<char*> args;
         for (const auto& a : argv)
             args.push_back(const_cast<char*>(a.c_str()));
