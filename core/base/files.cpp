@@ -39,6 +39,13 @@ int ReadWholeFileAt(int dirfd, const char* name, std::string& out) {
 
 int ReadAll(int fd, std::string& out, std::size_t sizeHint) {
     out.clear();
+    if (sizeHint == 0) {
+        // A regular file (standard input redirected from one) tells what is left in it.
+        struct stat st {};
+        const off_t at = ::lseek(fd, 0, SEEK_CUR);
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && at >= 0 && st.st_size > at)
+            sizeHint = static_cast<std::size_t>(st.st_size - at);
+    }
     // One byte more than expected, so that the end shows without growing; of a pipe or
     // an empty-looking file, pieces of 64 KiB.
     out.resize(sizeHint > 0 ? sizeHint + 1 : 65536);
