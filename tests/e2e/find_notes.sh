@@ -8,7 +8,7 @@ set -u
 app="$1"
 shots="${2:-}"
 source "$(dirname "$0")/x_session.sh"
-require Xvfb trayer xdotool timeout import compare
+require Xvfb trayer xdotool timeout import compare convert identify
 fail() {
   echo "FAIL: $*"
   echo "--- program output:"
@@ -23,29 +23,42 @@ printf '0 0\r\nCatCount=2\r\nTYVersion=201\r\nThumbtackCol=0\r\nThumbtackRow=0\r
 printf 'SaveOnExit=0\r\nKeepOldCopy=0\r\nAutoSave=0\r\nTop=40\r\nLeft=40\r\nWidth=1000\r\nHeight=640\r\n' \
   >"$work/JB2e.cfg"
 
-find_window() {
-  xdotool search --onlyvisible --pid "$app_pid" --name '^Find$' 2>/dev/null | head -1
+# Whether window $1 is shown.
+shown_window() {
+  xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null | grep -qx "$1"
+}
+
+# The grid navigator's pane, at the top right of the main window: it turns from the
+# categories to the found notes.
+navigator() { # screenshot file
+  local width
+  width=$(identify -format '%w' "$1")
+  convert "$1" -crop "190x90+$((width - 190))+35" +repage "$1.pane.png"
 }
 
 start_app
 screenshot "$work/before.png" "$win"
+navigator "$work/before.png"
 xdotool key ctrl+f
-wait_for '[ -n "$(find_window)" ]' "Ctrl+F did not open the find window"
-finder=$(find_window)
-wait_for 'xdotool windowfocus "$finder" 2>/dev/null;
-          [ "$(xdotool getwindowfocus 2>/dev/null)" = "$finder" ]' \
-  "the find window did not take the keyboard focus"
+# The find window takes the keyboard, in its text to find.
+wait_for 'f=$(xdotool getwindowfocus 2>/dev/null); [ -n "$f" ] && [ "$f" != "$win" ] &&
+          shown_window "$f"' "Ctrl+F did not open the find window"
+finder=$(xdotool getwindowfocus)
+xdotool getwindowname "$finder" | grep -q '^Find' ||
+  fail "the window Ctrl+F opened is $(xdotool getwindowname "$finder")"
 xdotool type --delay 40 "walnut"
 xdotool key alt+n
 sleep 1
 screenshot "$work/after.png" "$win"
+navigator "$work/after.png"
 [ -n "$shots" ] && screenshot "$shots/find-notes.png"
-changed=$(compare -metric AE "$work/before.png" "$work/after.png" null: 2>&1 | cut -d' ' -f1)
+changed=$(compare -metric AE "$work/before.png.pane.png" "$work/after.png.pane.png" null: 2>&1 |
+  cut -d' ' -f1)
 [ "${changed:-0}" -gt 0 ] 2>/dev/null ||
-  fail "Find Notes changed nothing in the main window ($changed pixels)"
+  fail "Find Notes did not turn the grid navigator to the found notes ($changed pixels)"
 echo "ok: Ctrl+F opened the find window and Find Notes marked and listed the notes"
 xdotool key Escape
-wait_for '[ -z "$(find_window)" ]' "Esc did not close the find window"
+wait_for '! shown_window "$finder"' "Esc did not close the find window"
 echo "ok: Esc closed the find window"
 focus_main
 exit_app
