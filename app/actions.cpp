@@ -69,7 +69,7 @@ const std::vector<ActionSpec>& Specs() {
         {Act::TrayAddClipboardToLastUsed, "Add clipboard to last added-to category"},
         {Act::TrayAppendClipboardToPad, "Append clipboard to the Tessary&Pad"},
         {Act::TraySaveClipboardAsFile, "Save clipboard as &textfile"},
-        {Act::TrayFind, "&Find", {}, {}, false},
+        {Act::TrayFind, "&Find"},
         {Act::TrayPad, "TessaryPad"},
         {Act::TraySaveTessary, "Save Tessary"},
         {Act::TrayExit, "Exit JB2"},

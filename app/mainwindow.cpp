@@ -275,6 +275,12 @@ void TJB2::ConnectCommands() {
     a.On(Act::TrayPad, this, [this] {
         if (trayPad_) trayPad_->ShowPadClick();
     });
+    // Find from the tray: the window comes back from the tray first, and the find window
+    // opens when the event loop is next idle.
+    a.On(Act::TrayFind, this, [this] {
+        if (!isVisible()) ShowFromTray();
+        QTimer::singleShot(0, this, [this] { findWindow_->EditorFindClick(); });
+    });
 
     auto currentNote = [this] { return Cell{session_.view.CurrentCol, session_.view.CurrentRow}; };
     a.On(Act::NoteLaunch, this, [this] { gridInput_->LaunchCurrent(); });

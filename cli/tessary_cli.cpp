@@ -153,14 +153,13 @@ int Convert(const std::string& in, const std::string& out, bool outbox, int clas
 int Plain(const char* path) {
     std::string bytes;
     if (path) {
-        std::ifstream in(path, std::ios::binary);
-        if (!in) {
+        if (ReadWholeFile(path, bytes) != 0) {
             std::fprintf(stderr, "Couldn`t read %s\n", path);
             return 1;
         }
-        bytes.assign(std::istreambuf_iterator<char>(in), {});
-    } else {
-        bytes.assign(std::istreambuf_iterator<char>(std::cin), {});
+    } else if (ReadAll(STDIN_FILENO, bytes) != 0) {
+        std::fprintf(stderr, "Couldn`t read the standard input\n");
+        return 1;
     }
     std::string text;
     if (IsRtf(bytes))

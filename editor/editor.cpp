@@ -168,7 +168,7 @@ std::pair<rtf::CharFormat, rtf::ParaFormat> Editor::InsertionFormats(bool whole)
     // At a caret, what typing would take; over a selection, the format it starts with.
     if (!c.hasSelection())
         return {FromQtCharFormat(currentCharFormat(), PointSizeOf(document())), para};
-    return {Content().InsertFormat(ModelSelStart(), ModelSelLength()), para};
+    return {CharFormatAt(*document(), c.selectionStart()), para};
 }
 
 bool Editor::HasPlainAttributes() const {

@@ -284,6 +284,18 @@ void ReplaceWithRichText(QTextCursor& cursor, const rtf::RichText& fragment) {
     cursor.setPosition(end);
 }
 
+rtf::CharFormat CharFormatAt(const QTextDocument& document, int qtPosition) {
+    const QTextBlock block = document.findBlock(qtPosition);
+    const double pt = DefaultPointSize(document);
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+        const QTextFragment fragment = it.fragment();
+        if (fragment.isValid() && qtPosition >= fragment.position() &&
+            qtPosition < fragment.position() + fragment.length())
+            return FromQtCharFormat(fragment.charFormat(), pt);
+    }
+    return FromQtCharFormat(block.charFormat(), pt);
+}
+
 std::size_t ModelPosition(const QTextDocument& document, int qtPosition) {
     const QString raw = document.toRawText();
     const qsizetype end = std::clamp<qsizetype>(qtPosition, 0, raw.size());

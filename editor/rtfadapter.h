@@ -62,6 +62,10 @@ void SetDocumentRichText(QTextDocument& document, const rtf::RichText& text);
 // as in RichText::Replace; the cursor ends after the inserted text.
 void ReplaceWithRichText(QTextCursor& cursor, const rtf::RichText& fragment);
 
+// The format of the character at a Qt position, or of its paragraph's mark when the
+// position ends the paragraph, as RichTextFromDocument gives it.
+rtf::CharFormat CharFormatAt(const QTextDocument& document, int qtPosition);
+
 // A Qt position as a model position and back.
 std::size_t ModelPosition(const QTextDocument& document, int qtPosition);
 int QtPosition(const QTextDocument& document, std::size_t modelPosition);

@@ -3,6 +3,7 @@
 #include "core/model/counts.h"
 #include "core/model/operations.h"
 #include "core/model/options.h"
+#include "core/model/plaintexts.h"
 #include "core/organise/launch.h"
 #include "core/storage/write_document.h"
 #include "qtbridge/qtconvert.h"
@@ -99,8 +100,9 @@ NoteInfo& PaintCache::Note(Session& session, CellRef shown, CellRef source, std:
 void PaintCache::Fill(Session& session, Slot& slot) {
     ++misses_;
     const int sc = CellCategory(slot.key.source), sr = CellRow(slot.key.source);
-    const std::string content = NoteContent(session.doc, sc, sr);
-    const std::string plain = MakePlain(content);
+    // The plain text comes from the session's kept plain texts, which Find Notes shares.
+    const std::string_view content = NoteContentView(session.doc, sc, sr);
+    const std::string_view plain = PlainTextsOf(session).Of(session.doc, sc, sr);
     NoteInfo info;
     info.display = DisplayText(plain, kDisplayLimit, &info.inkBeyondDisplay);
     // Rich text keeps characters that Windows-1252 cannot hold; its plain form shows each

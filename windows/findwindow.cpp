@@ -1,5 +1,6 @@
 #include "windows/findwindow.h"
 
+#include "core/editor/snippets.h"
 #include "core/model/options.h"
 #include "core/text/win1252.h"
 #include "editor/noteeditor.h"
@@ -19,7 +20,12 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <vector>
 
 namespace tessary {
 
@@ -27,24 +33,33 @@ namespace {
 
 // An editor as Find and Replace see it: its plain text in Windows-1252 with CR LF between
 // paragraphs, and positions in that text (the control counts a paragraph mark as one).
+// The editor as Find and Replace see it. The plain text is read from the control once and
+// then kept in step with the replacements made through this object, so that Replace All's
+// steps over a long note do not each read the whole control again.
 class EditorTarget final : public find::ReplaceTarget {
 public:
     explicit EditorTarget(Editor& e) : e_(e) {}
 
-    std::string Text() const override { return e_.PlainText(); }
-    void SetText(std::string_view text) override { e_.StreamIntoEditor(text, true); }
+    const std::string& Text() const override {
+        Load();
+        return text_;
+    }
+    void SetText(std::string_view text) override {
+        e_.StreamIntoEditor(text, true);
+        loaded_ = false;
+    }
     std::size_t SelStart() const override { return TextPosition(e_.SelStart()); }
     std::size_t SelLength() const override {
         return TextPosition(e_.SelStart() + e_.SelLength()) - TextPosition(e_.SelStart());
     }
     void Select(std::size_t start, std::size_t length) override {
-        const std::string text = Text();
-        const int from = ControlPosition(text, start);
-        e_.SetSelection(from, ControlPosition(text, start + length) - from);
+        const int from = ControlPosition(start);
+        e_.SetSelection(from, ControlPosition(start + length) - from);
     }
     bool ReplaceSelection(std::string_view text) override {
-        const std::size_t start = SelStart();
+        const std::size_t start = SelStart(), length = SelLength();
         if (!e_.ReplaceSelectionWithText(FromWin1252(text))) return false;
+        Splice(start, length, text);
         Select(start, text.size());
         return true;
     }
@@ -57,24 +72,73 @@ public:
     }
 
 private:
+    void Load() const {
+        if (loaded_) return;
+        text_ = e_.PlainText();
+        breaks_.clear();
+        for (std::size_t i = 0; i + 1 < text_.size(); ++i)
+            if (text_[i] == '\r' && text_[i + 1] == '\n') breaks_.push_back(i++);
+        // Characters beyond the 16-bit range take two control positions.
+        const QString raw = e_.document()->toRawText();
+        pairs_ = std::any_of(raw.begin(), raw.end(), [](QChar ch) { return ch.isSurrogate(); });
+        loaded_ = true;
+    }
+
+    // The kept text after `length` characters at `start` became `inserted`: the line
+    // breaks after it move, those it touched are found again.
+    void Splice(std::size_t start, std::size_t length, std::string_view inserted) {
+        if (!loaded_) return;
+        text_.replace(start, length, inserted);
+        const std::size_t from = start > 0 ? start - 1 : 0;
+        auto first = std::lower_bound(breaks_.begin(), breaks_.end(), from);
+        auto after = std::lower_bound(first, breaks_.end(), start + length);
+        const std::ptrdiff_t delta =
+            static_cast<std::ptrdiff_t>(inserted.size()) - static_cast<std::ptrdiff_t>(length);
+        for (auto it = after; it != breaks_.end(); ++it)
+            *it = static_cast<std::size_t>(static_cast<std::ptrdiff_t>(*it) + delta);
+        std::vector<std::size_t> found;
+        for (std::size_t i = from; i < start + inserted.size() && i + 1 < text_.size(); ++i)
+            if (text_[i] == '\r' && text_[i + 1] == '\n') found.push_back(i);
+        const auto at = breaks_.erase(first, after);
+        breaks_.insert(at, found.begin(), found.end());
+    }
+
     // A control position as a position in Text(): one more for every paragraph mark
     // before it.
     std::size_t TextPosition(int controlPosition) const {
-        const std::size_t model = ModelPosition(*e_.document(), controlPosition);
-        const std::string text = Text();
-        std::size_t pos = 0;
-        for (std::size_t seen = 0; pos < text.size() && seen < model; ++seen)
-            pos += text.compare(pos, 2, "\r\n") == 0 ? 2 : 1;
-        return pos;
+        Load();
+        const std::size_t model = pairs_ ? ModelPosition(*e_.document(), controlPosition)
+                                         : static_cast<std::size_t>(std::max(controlPosition, 0));
+        // The breaks that start before the model position, each one character more.
+        std::size_t low = 0, high = breaks_.size();
+        while (low < high) {
+            const std::size_t mid = (low + high) / 2;
+            if (breaks_[mid] - mid < model)
+                low = mid + 1;
+            else
+                high = mid;
+        }
+        return std::min(model + low, text_.size());
     }
-    int ControlPosition(const std::string& text, std::size_t textPosition) const {
-        std::size_t model = 0;
-        for (std::size_t pos = 0; pos < textPosition && pos < text.size(); ++model)
-            pos += text.compare(pos, 2, "\r\n") == 0 ? 2 : 1;
-        return QtPosition(*e_.document(), model);
+    int ControlPosition(std::size_t textPosition) const {
+        Load();
+        textPosition = std::min(textPosition, text_.size());
+        // Every break whose second character lies before the position counts once.
+        const std::size_t halves =
+            textPosition == 0
+                ? 0
+                : static_cast<std::size_t>(
+                      std::lower_bound(breaks_.begin(), breaks_.end(), textPosition - 1) -
+                      breaks_.begin());
+        const std::size_t model = textPosition - halves;
+        return pairs_ ? QtPosition(*e_.document(), model) : static_cast<int>(model);
     }
 
     Editor& e_;
+    mutable bool loaded_ = false;
+    mutable std::string text_;
+    mutable std::vector<std::size_t> breaks_; // where each CR LF starts in text_
+    mutable bool pairs_ = false;
 };
 
 } // namespace
@@ -86,6 +150,8 @@ TFRWindow::TFRWindow(Session& session, NoteEditor& editor, QWidget* parent)
     TextToFind->setObjectName("TextToFind");
     TextToReplace = new QLineEdit(this);
     TextToReplace->setObjectName("TextToReplace");
+    TextToFind->installEventFilter(this);
+    TextToReplace->installEventFilter(this);
     SwapFR = new QPushButton(QString::fromUtf8("\u21C5"), this);
     SwapFR->setObjectName("SwapFR");
     SwapFR->setFlat(true);
@@ -294,10 +360,17 @@ void TFRWindow::ReplaceAllClick() {
     const bool uniform = editor.UniformFormatting();
     SetStatus(uniform ? "Using plain text replace." : "Using rich text replace.", false);
     if (!uniform) QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    // The Replace steps form one edit of the document: it is laid out once at the end,
+    // not after every step, and one undo takes them all back.
+    QTextCursor group(target.document());
+    if (!uniform) group.beginEditBlock();
     const find::ReplaceAllResult result =
         find::ReplaceAll(editor, FindText(), ReplaceText(), EditorOptions(),
                          pad ? "Scratchpad" : "Editor", UseSimReturn->isChecked());
-    if (!uniform) QGuiApplication::restoreOverrideCursor();
+    if (!uniform) {
+        group.endEditBlock();
+        QGuiApplication::restoreOverrideCursor();
+    }
     SetStatus(QString::fromStdString(result.status), result.alert);
     if (result.stoppedAtLimit) session_.ui.Message(find::kSizeLimitMessage);
     TextToFind->setFocus();
@@ -355,6 +428,57 @@ void TFRWindow::keyPressEvent(QKeyEvent* event) {
         return;
     }
     AuxWindow::keyPressEvent(event);
+}
+
+bool TFRWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress && (watched == TextToFind || watched == TextToReplace)) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (TextToFindKeyDown(*static_cast<QLineEdit*>(watched), key->key(), key->modifiers()))
+            return true;
+    }
+    return AuxWindow::eventFilter(watched, event);
+}
+
+bool TFRWindow::TextToFindKeyDown(QLineEdit& edit, int key, Qt::KeyboardModifiers modifiers) {
+    const Qt::KeyboardModifiers mods =
+        modifiers & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier);
+    const bool choose = mods == (Qt::ControlModifier | Qt::ShiftModifier);
+    const bool add = mods == (Qt::ControlModifier | Qt::AltModifier);
+    if ((!choose && !add) || (key != Qt::Key_B && key != Qt::Key_K)) return false;
+    const bool keywords = key == Qt::Key_K;
+    TessaryDocument& doc = session_.doc;
+    if (choose) {
+        const StringList& list = keywords ? doc.KeywordList : doc.BoilerplateList;
+        if (list.empty()) {
+            SetStatus(keywords ? "No keywords defined." : "No boilerplate text defined.", true);
+            return true;
+        }
+        std::vector<std::string> items;
+        for (const std::string& entry : list)
+            items.push_back(text::Win1252ToUtf8(entry));
+        const int chosen = session_.ui.Choose(keywords ? "Keywords" : "Boilerplate Text", items);
+        if (chosen >= 0 && static_cast<std::size_t>(chosen) < list.size())
+            edit.insert(FromWin1252(list[static_cast<std::size_t>(chosen)]));
+        return true;
+    }
+    const bool selection = edit.hasSelectedText();
+    // Keywords come from the selection only.
+    const QString taken = selection ? edit.selectedText() : keywords ? QString() : edit.text();
+    const std::string bytes = text::Utf8ToWin1252(taken.trimmed().toStdString());
+    if (bytes.empty()) {
+        session_.ui.Message("Space?");
+        return true;
+    }
+    if (keywords) {
+        AddKeyword(session_, KeywordEntry(bytes));
+        SetStatus("Selection added to Keywords", false);
+    } else {
+        AddBoilerplate(session_, bytes);
+        SetStatus(selection ? "Selection added to Boilerplate" : "Text added to Boilerplate",
+                  false);
+    }
+    session_.Notify([](DocumentObserver& o) { o.NavigatorsChanged(); });
+    return true;
 }
 
 void TFRWindow::closeEvent(QCloseEvent* event) {

@@ -49,10 +49,15 @@ public:
     const FindLinesResult& LastFindLines() const { return lastFindLines_; }
     QString StatusText() const;
     bool StatusIsAlert() const { return alert_; }
+    // The snippet keys of the two edits (Ctrl+Shift+B and K choose a boilerplate text or a
+    // keyword for the selection, Ctrl+Alt+B and K add the edit's text to those lists);
+    // whether the key was one of them.
+    bool TextToFindKeyDown(QLineEdit& edit, int key, Qt::KeyboardModifiers modifiers);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     FindRequest Request() const;

@@ -3,10 +3,10 @@
 // A 64K-character note of words (a one-letter term, "e", replaced by "E") is loaded into
 // the main window's editor and Replace All is clicked in the find window: once with
 // uniform formatting (the single-string replace, one assignment of the text) and once
-// with the first word bold (the Replace steps, on the first 4K characters only: each step
-// reads the whole control again, so the 64K note takes minutes). Reported in milliseconds of
-// wall-clock time, medians of RUNS (default 5), with the number of replacements. Runs on the
-// offscreen platform unless QT_QPA_PLATFORM says otherwise.
+// with the first word bold (the Replace steps, one per match, on the same 64K note).
+// Reported in milliseconds of wall-clock time, medians of RUNS (default 5), with the
+// number of replacements. Runs on the offscreen platform unless QT_QPA_PLATFORM says
+// otherwise.
 #include "app/mainwindow.h"
 #include "app/qtuiport.h"
 #include "args.h"
@@ -72,7 +72,7 @@ int main(int argc, char** argv) {
         std::vector<double> ms;
         QString status;
         for (int i = 0; i < runs; ++i) {
-            editor->StreamIntoEditor(rich ? note.substr(0, 4096) : note, true);
+            editor->StreamIntoEditor(note, true);
             if (rich) {
                 editor->SetSelection(0, 3);
                 rtf::CharFormat bold;
@@ -88,7 +88,7 @@ int main(int argc, char** argv) {
             status = find->StatusText();
         }
         std::printf("%-32s %8.1f ms  (%s; goal <= 200 ms)\n",
-                    rich ? "rich text, 4K (Replace steps):" : "plain text, 64K (one string):",
+                    rich ? "rich text, 64K (Replace steps):" : "plain text, 64K (one string):",
                     Median(ms), status.toUtf8().constData());
         std::fflush(stdout);
     }

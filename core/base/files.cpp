@@ -32,13 +32,28 @@ int ReadWholeFileAt(int dirfd, const char* name, std::string& out) {
     struct stat st {};
     std::size_t size = 0;
     if (::fstat(fd.get(), &st) == 0 && st.st_size > 0) size = static_cast<std::size_t>(st.st_size);
-    // One byte more than the file holds, so that the end shows without growing.
-    out.resize(size + 1);
+    int err = ReadAll(fd.get(), out, size);
+    if (::close(fd.release()) != 0 && err == 0) err = errno;
+    return err;
+}
+
+int ReadAll(int fd, std::string& out, std::size_t sizeHint) {
+    out.clear();
+    if (sizeHint == 0) {
+        // A regular file (standard input redirected from one) tells what is left in it.
+        struct stat st {};
+        const off_t at = ::lseek(fd, 0, SEEK_CUR);
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && at >= 0 && st.st_size > at)
+            sizeHint = static_cast<std::size_t>(st.st_size - at);
+    }
+    // One byte more than expected, so that the end shows without growing; of a pipe or
+    // an empty-looking file, pieces of 64 KiB.
+    out.resize(sizeHint > 0 ? sizeHint + 1 : 65536);
     std::size_t got = 0;
     int err = 0;
     for (;;) {
-        if (got == out.size()) out.resize(std::max<std::size_t>(out.size() * 2, 4096));
-        const ssize_t n = ::read(fd.get(), out.data() + got, out.size() - got);
+        if (got == out.size()) out.resize(out.size() * 2);
+        const ssize_t n = ::read(fd, out.data() + got, out.size() - got);
         if (n == 0) break;
         if (n < 0) {
             if (errno == EINTR) continue;
@@ -48,7 +63,7 @@ int ReadWholeFileAt(int dirfd, const char* name, std::string& out) {
         got += static_cast<std::size_t>(n);
     }
     out.resize(got);
-    if (::close(fd.release()) != 0 && err == 0) err = errno;
+    if (sizeHint == 0 && got < 16384) out.shrink_to_fit();
     return err;
 }
 

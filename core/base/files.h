@@ -3,6 +3,7 @@
 // fault seam ("open"), so tests can make a file unreadable for every user.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <utility>
 
@@ -19,6 +20,10 @@ bool LinkExists(const std::string& path);
 int ReadWholeFile(const std::string& path, std::string& out);
 // The same for `name` in the folder open as `dirfd` (AT_FDCWD: the working folder).
 int ReadWholeFileAt(int dirfd, const char* name, std::string& out);
+// Reads what is left to read from an open file (a pipe too) into `out`, in large pieces;
+// `sizeHint` is what it is expected to hold (0: what the file says of itself, when it is a
+// regular file). 0, or the errno of what failed.
+int ReadAll(int fd, std::string& out, std::size_t sizeHint = 0);
 
 // A file descriptor, closed when its owner goes (or reset). -1 holds nothing.
 class UniqueFd {

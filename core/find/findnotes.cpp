@@ -6,14 +6,17 @@
 #include "core/model/derived.h"
 #include "core/model/options.h"
 #include "core/model/plaintext.h"
+#include "core/model/plaintexts.h"
 #include "core/rtf/parser.h"
 #include "core/rtf/plain.h"
 #include "core/text/win1252.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <numeric>
 #include <optional>
+#include <thread>
 
 namespace tessary {
 
@@ -106,6 +109,47 @@ std::string Seconds(std::uint32_t milliseconds) {
     return buffer;
 }
 
+// More notes than this in the search are shared between two threads; the categories go
+// to the threads in runs of about kNotesPerRun notes, between which the Shift key is
+// looked at.
+constexpr std::size_t kNotesForTwoThreads = 20000;
+constexpr std::size_t kNotesPerRun = 32768;
+
+// Tries the terms on one note's text.
+struct Matcher {
+    const std::vector<Term>& terms;
+    std::size_t minimum; // the shortest text that can hold every term
+    bool matchCase, wholeWords;
+
+    struct Scratch {
+        std::u32string wide;
+    };
+
+    // How many of the terms, from the first on, the note matches before one fails.
+    // `plain` is the note's plain text, `stored` the note as stored.
+    std::size_t Count(std::string_view plain, std::string_view stored, Scratch& scratch) const {
+        // A character beyond the code page reads as "?" in the plain text; such a note is
+        // searched in Unicode when that can make a difference (read once per note).
+        const bool rich = IsRtf(stored) && plain.find('?') != std::string_view::npos;
+        int wide = rich ? -1 : 0; // -1: not read yet; 1: holds characters beyond the code page
+        const find::SearchOptions options{false, matchCase, wholeWords};
+        std::size_t n = 0;
+        for (const Term& term : terms) {
+            bool match = false;
+            if (wide != 0 && (!term.bytes || term.hasQuestionMark || wholeWords)) {
+                if (wide < 0) wide = WideText(stored, scratch.wide) ? 1 : 0;
+            }
+            if (wide == 1 && (!term.bytes || term.hasQuestionMark || wholeWords))
+                match = scratch.wide.size() >= minimum &&
+                        find::Find(term.wide, scratch.wide, 1, options) != 0;
+            else if (term.bytes && plain.size() >= minimum)
+                match = term.bytes->Occurs(plain);
+            if (!match) break;
+            ++n;
+        }
+        return n;
+    }
+};
 } // namespace
 
 std::string ConvertFindText(const FindRequest& request, std::string_view text) {
@@ -234,51 +278,100 @@ FindNotesResult FindNotes(Session& session, const FindRequest& request, bool sco
         terms.push_back(Prepare(t, request));
         minimum += terms.back().wide.size();
     }
+    const Matcher matcher{terms, minimum, request.matchCase, request.wholeWords};
 
     session.SetBusy(true);
+    session.Status(Quoted(terms.front().utf8) + "...");
     const int last = std::min(session.LastColumn(), kMaxCategories);
-    bool interrupted = false, missing = false;
-    std::u32string wide;
-    std::string holder;
-    for (std::size_t i = 0; i < terms.size() && !interrupted && !missing; ++i) {
-        const Term& term = terms[i];
-        result.failedTerm = term.utf8;
-        session.Status(Quoted(term.utf8) + "...");
-        const find::SearchOptions options{false, request.matchCase, request.wholeWords};
-        bool hit = false;
-        for (int c = last; c >= 1; --c) {
-            if (!doc.InUse(c) || (scopeOnly && !IsInFindScope(doc, c, 0))) continue;
+    std::vector<int> scope;
+    std::size_t notesInScope = 0;
+    for (int c = last; c >= 1; --c) {
+        if (!doc.InUse(c) || (scopeOnly && !IsInFindScope(doc, c, 0))) continue;
+        scope.push_back(c);
+        notesInScope += static_cast<std::size_t>(doc.RowCount(c));
+    }
+    int threads = request.threads;
+    if (threads <= 0)
+        threads =
+            notesInScope >= kNotesForTwoThreads && std::thread::hardware_concurrency() >= 2 ? 2 : 1;
+
+    // All terms are tried on a note in their order until one fails, in one visit of the
+    // notes: a note's mark ends as the number of terms when it matched them all, and a
+    // term has a hit when some note matched it and every term before it. That is what
+    // searching the terms one after the other, each among the notes that matched the
+    // earlier ones, gives, without visiting the notes once per term.
+    PlainTexts& plains = PlainTextsOf(session);
+    std::size_t matchedTerms = 0; // the most terms one note matched in a row
+    bool interrupted = false;
+    for (std::size_t from = 0; from < scope.size() && !interrupted;) {
+        // A run of categories worth sharing between the threads.
+        std::size_t to = from, notes = 0;
+        for (; to < scope.size() && (to == from || notes < kNotesPerRun); ++to) {
             if (session.ui.InterruptRequested()) {
                 interrupted = true;
                 break;
             }
-            for (int r = doc.RowCount(c); r >= 1; --r) {
-                Entry* note = &doc.CategoryNotes[c][static_cast<std::size_t>(r)];
-                if (request.bounded && note->tag != static_cast<std::int32_t>(i)) continue;
-                const std::string_view plain = SearchedText(session, c, r, holder);
-                note = &doc.CategoryNotes[c][static_cast<std::size_t>(r)];
-                bool match = false;
-                // A character beyond the code page reads as "?" in the plain text; such a
-                // note is searched in Unicode when that can make a difference.
-                const bool maybeWide = IsRtf(note->text) &&
-                                       plain.find('?') != std::string_view::npos &&
-                                       (!term.bytes || term.hasQuestionMark || request.wholeWords);
-                if (maybeWide && WideText(note->text, wide)) {
-                    match = wide.size() >= minimum && find::Find(term.wide, wide, 1, options) != 0;
-                } else if (term.bytes && plain.size() >= minimum) {
-                    match = term.bytes->Occurs(plain);
-                }
-                if (match) {
-                    ++note->tag;
-                    hit = true;
-                } else if (request.bounded) {
-                    note->tag = 0;
+            notes += static_cast<std::size_t>(doc.RowCount(scope[to]));
+        }
+        if (interrupted) break;
+        // Linked notes may read their files and change; they wait for this thread.
+        std::vector<std::vector<int>> linked(to - from);
+        std::atomic<std::size_t> next{from};
+        std::atomic<std::size_t> most{0};
+        auto work = [&] {
+            std::size_t best = 0;
+            Matcher::Scratch scratch;
+            for (std::size_t k = next++; k < to; k = next++) {
+                const int c = scope[k];
+                const StringList& options = doc.OptionLines[c];
+                TaggedList& notes = doc.CategoryNotes[c];
+                for (int r = doc.RowCount(c); r >= 1; --r) {
+                    const auto row = static_cast<std::size_t>(r);
+                    if (row < options.size() &&
+                        options[row].find(tags::Linked) != std::string::npos) {
+                        linked[k - from].push_back(r);
+                        continue;
+                    }
+                    const std::string& stored = notes[row].text;
+                    const std::size_t n =
+                        matcher.Count(plains.OfUnlinked(c, r, stored), stored, scratch);
+                    best = std::max(best, n);
+                    if (n == terms.size()) notes[row].tag = static_cast<std::int32_t>(n);
                 }
             }
-            if (interrupted) break;
+            std::size_t seen = most.load();
+            while (seen < best && !most.compare_exchange_weak(seen, best)) {
+            }
+        };
+        if (threads > 1 && to - from > 1) {
+            std::vector<std::thread> helpers;
+            for (int t = 1; t < threads; ++t)
+                helpers.emplace_back(work);
+            work();
+            for (std::thread& helper : helpers)
+                helper.join();
+        } else {
+            work();
         }
-        if (!interrupted && !hit) missing = true;
+        matchedTerms = std::max(matchedTerms, most.load());
+        Matcher::Scratch scratch;
+        std::string holder;
+        for (std::size_t k = from; k < to; ++k) {
+            const int c = scope[k];
+            for (int r : linked[k - from]) {
+                const std::string_view plain = SearchedText(session, c, r, holder);
+                Entry& note = doc.CategoryNotes[c][static_cast<std::size_t>(r)];
+                const std::size_t n = matcher.Count(plain, note.text, scratch);
+                matchedTerms = std::max(matchedTerms, n);
+                if (n == terms.size()) note.tag = static_cast<std::int32_t>(n);
+            }
+        }
+        from = to;
     }
+    const bool missing = !interrupted && matchedTerms < terms.size();
+    result.failedTerm = interrupted ? terms.front().utf8
+                        : missing   ? terms[matchedTerms].utf8
+                                    : std::string();
     session.SetBusy(false);
     session.Status("");
 
@@ -291,7 +384,6 @@ FindNotesResult FindNotes(Session& session, const FindRequest& request, bool sco
         result.status = (interrupted ? "Interrupted on " : "? ") + Quoted(result.failedTerm);
         result.alert = true;
     } else {
-        result.failedTerm.clear();
         result.found = FoundNotesList(session);
         result.status = std::to_string(result.found.size()) + " found in " +
                         Seconds(session.Ticks() - started) + " seconds";

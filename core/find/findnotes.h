@@ -25,6 +25,9 @@ struct FindRequest {
     bool bounded = false; // the text is a comma-separated list of terms
     bool useLineBreakSubstitute = false;
     std::string lineBreakSubstitute = "!"; // one character
+    // Threads for Find Notes: 0 lets the size of the document and the machine choose.
+    // The result is the same with any number.
+    int threads = 0;
 };
 
 // The text with every line-break substitute replaced by CR LF, when it is in use.

@@ -34,7 +34,7 @@ std::size_t FindStartPosition(std::string_view selected, std::size_t selStart,
 namespace {
 
 std::string Selected(const ReplaceTarget& target) {
-    const std::string text = target.Text();
+    const std::string& text = target.Text();
     const std::size_t start = std::min(target.SelStart(), text.size());
     return text.substr(start, target.SelLength());
 }
@@ -46,7 +46,7 @@ SearchOptions Engine(const EditorFindOptions& options) {
 } // namespace
 
 long FindNext(ReplaceTarget& target, std::string_view findText, const EditorFindOptions& options) {
-    const std::string text = target.Text();
+    const std::string& text = target.Text();
     const std::size_t selStart = std::min(target.SelStart(), text.size());
     const std::string selected = text.substr(selStart, target.SelLength());
     const std::size_t start = FindStartPosition(selected, selStart, findText, options);

@@ -30,7 +30,9 @@ struct EditorFindOptions {
 class ReplaceTarget {
 public:
     virtual ~ReplaceTarget() = default;
-    virtual std::string Text() const = 0;
+    // The plain text (Windows-1252, paragraphs ending in CR LF); valid until the next
+    // change through this target.
+    virtual const std::string& Text() const = 0;
     // Replaces the whole text in one assignment.
     virtual void SetText(std::string_view text) = 0;
     virtual std::size_t SelStart() const = 0;

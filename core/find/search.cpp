@@ -1,5 +1,9 @@
 #include "core/find/search.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "core/text/win1252.h"
 
 #include <algorithm>
@@ -39,6 +43,12 @@ constexpr std::array<bool, 256> MakeAlnumTable() {
 
 constexpr std::array<unsigned char, 256> kLower = MakeLowerTable();
 constexpr std::array<bool, 256> kAlnum = MakeAlnumTable();
+constexpr std::array<unsigned char, 256> kSame = [] {
+    std::array<unsigned char, 256> same{};
+    for (std::size_t b = 0; b < 256; ++b)
+        same[b] = static_cast<unsigned char>(b);
+    return same;
+}();
 
 // How the engine sees one kind of character.
 template <class Ch> struct Chars;
@@ -189,42 +199,74 @@ Searcher::Searcher(std::string_view pattern, bool matchCase, bool wholeWords)
             changed[slot] = true;
         }
     }
+    for (std::size_t b = 0; b < 256; ++b)
+        rawSkip_[b] = static_cast<std::uint32_t>(
+            skip_[matchCase ? b : kLower[static_cast<unsigned char>(b)]]);
+    // The bytes that read as the pattern's first and as its last character: the
+    // character itself and, without matchCase, its other case (at most two each in the
+    // code page; with more the skip search is used).
+    if (m == 0) return;
+    auto variants = [&](unsigned char folded, std::array<unsigned char, 2>& out) {
+        std::size_t count = 0;
+        for (std::size_t b = 0; b < 256; ++b) {
+            const unsigned char as = matchCase ? static_cast<unsigned char>(b) : kLower[b];
+            if (as != folded) continue;
+            if (count == 2) return false;
+            out[count++] = static_cast<unsigned char>(b);
+        }
+        if (count == 1) out[1] = out[0];
+        return count > 0;
+    };
+    ends_ = variants(static_cast<unsigned char>(pattern_.front()), firstBytes_) &&
+            variants(static_cast<unsigned char>(pattern_.back()), lastBytes_);
 }
 
 bool Searcher::Occurs(std::string_view text) const {
     const std::size_t m = pattern_.size(), n = text.size();
     if (m == 0 || m > n) return false;
-    if (!wholeWords_) {
-        if (matchCase_) return memmem(text.data(), n, pattern_.data(), m) != nullptr;
-        // Lower-case in blocks, overlapping by the pattern's length less one.
-        constexpr std::size_t kBlock = 16384;
-        char buffer[kBlock];
-        for (std::size_t from = 0;; from += kBlock - (m - 1)) {
-            const std::size_t len = std::min(kBlock, n - from);
-            if (len < m) return false;
-            for (std::size_t k = 0; k < len; ++k)
-                buffer[k] = static_cast<char>(kLower[static_cast<unsigned char>(text[from + k])]);
-            if (memmem(buffer, len, pattern_.data(), m) != nullptr) return true;
-            if (from + len == n) return false;
-        }
-    }
-    auto at = [&](std::size_t i) {
-        return matchCase_ ? static_cast<unsigned char>(text[i])
-                          : kLower[static_cast<unsigned char>(text[i])];
-    };
-    const std::size_t last = n - m;
+    if (!wholeWords_ && matchCase_) return memmem(text.data(), n, pattern_.data(), m) != nullptr;
+    const auto* t = reinterpret_cast<const unsigned char*>(text.data());
+    const auto* fold = matchCase_ ? kSame.data() : kLower.data();
     const auto* p = reinterpret_cast<const unsigned char*>(pattern_.data());
-    for (std::size_t first = 0; first <= last;) {
-        const std::size_t end = first + m;
-        if (at(end - 1) == p[m - 1] && at(first) == p[0] &&
-            (first == 0 || !kAlnum[static_cast<unsigned char>(text[first - 1])]) &&
-            (end == n || !kAlnum[static_cast<unsigned char>(text[end])])) {
-            std::size_t k = 1;
-            while (k + 1 < m && at(first + k) == p[k])
-                ++k;
-            if (k + 1 >= m) return true;
+    const std::size_t last = n - m;
+    // Whether the window at `at`, whose first and last characters match, matches whole.
+    auto matchesAt = [&](std::size_t at) {
+        if (wholeWords_ && ((at > 0 && kAlnum[t[at - 1]]) || (at < last && kAlnum[t[at + m]])))
+            return false;
+        for (std::size_t k = 1; k + 1 < m; ++k)
+            if (fold[t[at + k]] != p[k]) return false;
+        return true;
+    };
+#if defined(__SSE2__)
+    if (ends_) {
+        // Sixteen windows at a time: those whose first and last characters are one of the
+        // pattern's first and last characters in either case are looked at closely.
+        const __m128i first0 = _mm_set1_epi8(static_cast<char>(firstBytes_[0]));
+        const __m128i first1 = _mm_set1_epi8(static_cast<char>(firstBytes_[1]));
+        const __m128i last0 = _mm_set1_epi8(static_cast<char>(lastBytes_[0]));
+        const __m128i last1 = _mm_set1_epi8(static_cast<char>(lastBytes_[1]));
+        std::size_t at = 0;
+        for (; at + 16 <= last + 1; at += 16) {
+            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + at));
+            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + at + m - 1));
+            const __m128i hits =
+                _mm_and_si128(_mm_or_si128(_mm_cmpeq_epi8(a, first0), _mm_cmpeq_epi8(a, first1)),
+                              _mm_or_si128(_mm_cmpeq_epi8(b, last0), _mm_cmpeq_epi8(b, last1)));
+            for (auto mask = static_cast<unsigned>(_mm_movemask_epi8(hits)); mask != 0;
+                 mask &= mask - 1)
+                if (matchesAt(at + static_cast<std::size_t>(__builtin_ctz(mask)))) return true;
         }
-        first += skip_[at(end - 1)];
+        for (; at <= last; ++at)
+            if (fold[t[at]] == p[0] && fold[t[at + m - 1]] == p[m - 1] && matchesAt(at))
+                return true;
+        return false;
+    }
+#endif
+    // The skip search; the table is indexed by the text's own byte (folded in advance).
+    for (std::size_t at = 0; at <= last;) {
+        const unsigned char end = t[at + m - 1];
+        if (fold[end] == p[m - 1] && fold[t[at]] == p[0] && matchesAt(at)) return true;
+        at += rawSkip_[end];
     }
     return false;
 }

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -55,7 +56,12 @@ public:
 private:
     std::string pattern_;
     bool matchCase_, wholeWords_;
-    std::array<std::size_t, 256> skip_{};
+    std::array<std::size_t, 256> skip_{};      // by the folded byte
+    std::array<std::uint32_t, 256> rawSkip_{}; // by the text's own byte
+    // The bytes of the first and of the last character in either case, when there are at
+    // most two of each.
+    bool ends_ = false;
+    std::array<unsigned char, 2> firstBytes_{}, lastBytes_{};
 };
 
 } // namespace tessary::find

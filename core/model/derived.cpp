@@ -1,5 +1,7 @@
 #include "core/model/derived.h"
 
+#include "core/model/plaintexts.h"
+
 #include <algorithm>
 
 namespace tessary {
@@ -15,16 +17,19 @@ void ForgetCategory(TessaryDocument& doc, int c) {
 } // namespace
 
 void NoteChanged(Session& session, int c, int r) {
+    if (session.plainTexts) session.plainTexts->ForgetNote(c, r);
     ForgetCategory(session.doc, c);
     session.observers.Notify([&](DocumentObserver& o) { o.NoteChanged(c, r); });
 }
 
 void NoteChangedKeepingTotal(Session& session, int c, int r) {
+    if (session.plainTexts) session.plainTexts->ForgetNote(c, r);
     CategoryTextChanged(session.doc, c);
     session.observers.Notify([&](DocumentObserver& o) { o.NoteChanged(c, r); });
 }
 
 void CategoryChanged(Session& session, int c) {
+    if (session.plainTexts) session.plainTexts->ForgetCategory(c);
     ForgetCategory(session.doc, c);
     session.observers.Notify([&](DocumentObserver& o) { o.CategoryChanged(c); });
 }
@@ -32,12 +37,16 @@ void CategoryChanged(Session& session, int c) {
 void CategoriesMoved(Session& session, int first, int last) {
     first = std::max(first, 1);
     last = std::min(last, kMaxCategories);
-    for (int c = first; c <= last; ++c)
+    for (int c = first; c <= last; ++c) {
+        // The plain texts are kept by place, so they do not move with their notes.
+        if (session.plainTexts) session.plainTexts->ForgetCategory(c);
         session.observers.Notify([&](DocumentObserver& o) { o.CategoryChanged(c); });
+    }
 }
 
 void DocumentReplaced(Session& session) {
     TessaryDocument& doc = session.doc;
+    if (session.plainTexts) session.plainTexts->Clear();
     for (int c = 1; c <= kMaxCategories; ++c)
         ForgetCategory(doc, c);
     doc.CountSumsMethod = -1;

@@ -1,8 +1,8 @@
 // The one way to tell that notes changed. What is derived from the notes and kept beside
 // them (the per-category count sums, the category's cached word total in the tag of its
-// name) is forgotten here, and the session's observers are told, so that what they keep
-// (the grid's paint cache, the navigator lists) is forgotten too. The plain-text memo of
-// the counts is keyed by the rich text itself and needs no telling.
+// name, the notes' plain texts) is forgotten here, and the session's observers are told, so that
+// what they keep (the grid's paint cache, the navigator lists) is forgotten too. The plain-text
+// memo of the counts is keyed by the rich text itself and needs no telling.
 //
 // Every change of a note's text or option line, of a category's notes or of the whole
 // document calls one of these after the change.

@@ -20,6 +20,8 @@ namespace tessary {
 // What the file commands keep beside a session (the background .bak copy); defined by
 // them, opaque here.
 struct FileCommandState;
+// The plain texts of the notes (core/model/plaintexts.h).
+class PlainTexts;
 
 // What the grid and the editor show, as far as the commands need to know.
 struct ViewState {
@@ -89,6 +91,8 @@ struct Session {
     SaveOutcome SaveFailed = SaveOutcome::Ok;
     // Owned by the file commands (DocumentBackup); created on first use.
     std::shared_ptr<FileCommandState> fileCommands;
+    // The notes' plain texts, kept for Find Notes and the grid (PlainTextsOf).
+    std::shared_ptr<PlainTexts> plainTexts;
 
     // Whatever shows the document (the window, its panes, tests).
     ObserverList observers;

@@ -95,6 +95,11 @@ using Table = std::array<char32_t, 256>;
 
 // One table per single-byte code page, built on first use and kept for the process.
 const char32_t* SingleByteTable(int codePage) {
+    // The table this thread asked for last, without the lock (every rich note asks, and
+    // Find Notes converts on two threads): tables are never freed.
+    thread_local int lastCodePage = -1;
+    thread_local const char32_t* lastTable = nullptr;
+    if (codePage == lastCodePage) return lastTable;
     static std::mutex mutex;
     static std::map<int, std::unique_ptr<Table>> tables;
     std::lock_guard lock(mutex);
@@ -110,7 +115,9 @@ const char32_t* SingleByteTable(int codePage) {
         }
         if (cd != iconv_t(-1)) iconv_close(cd);
     }
-    return slot->data();
+    lastCodePage = codePage;
+    lastTable = slot->data();
+    return lastTable;
 }
 
 } // namespace

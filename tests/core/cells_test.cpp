@@ -2,6 +2,7 @@
 // categories, the notes of a category in a new order, names and labels edited as text,
 // the thumbtack and the bookmark.
 #include "core/model/options.h"
+#include "core/model/plaintexts.h"
 #include "core/organise/cells.h"
 #include "core/organise/outbox.h"
 #include "core/storage/commands.h"
@@ -389,6 +390,26 @@ TEST(RearrangeCategories, CancelOrAnOrderThatIsNoPermutationChangesNothing) {
         EXPECT_EQ(f.NotesOf(2), Notes({"b"}));
         EXPECT_FALSE(f.doc.DocumentChanged);
     }
+}
+
+TEST(RearrangeCategories, ThePlainTextsOfMovedNotesAreNotTakenFromTheirOldPlaces) {
+    // Rich notes of one length, so that only forgetting them tells them apart.
+    Fixture f;
+    f.session.view.GridColCount = 4;
+    f.Category(1, {"{\\rtf1 aaa}"});
+    f.Category(2, {"{\\rtf1 bbb}", "{\\rtf1 ccc}"});
+    PlainTexts& plains = PlainTextsOf(f.session);
+    ASSERT_EQ(plains.Of(f.doc, 1, 1), "aaa");
+    ASSERT_EQ(plains.Of(f.doc, 2, 1), "bbb");
+    FixedOrder dialog;
+    dialog.answer = std::vector<int>{1, 0, 2};
+    ASSERT_TRUE(RearrangeCategories(f.session, dialog).acted);
+    EXPECT_EQ(plains.Of(f.doc, 1, 1), "bbb");
+    EXPECT_EQ(plains.Of(f.doc, 2, 1), "aaa");
+    dialog.answer = std::vector<int>{1, 0};
+    ASSERT_TRUE(RearrangeNotes(f.session, 1, dialog).acted);
+    EXPECT_EQ(plains.Of(f.doc, 1, 1), "ccc");
+    EXPECT_EQ(plains.Of(f.doc, 1, 2), "bbb");
 }
 
 TEST(RearrangeNotes, NotesTravelWithTheirOptionLinesAndThePin) {

@@ -180,27 +180,59 @@ TEST(FindEngine, ThePreparedSearcherAgreesWithTheEngine) {
     }
 }
 
+TEST(FindEngine, ThePreparedSearcherAgreesWithTheEngineOnLongTexts) {
+    // Long enough for the searcher to look at many windows at once; the patterns are
+    // mostly taken from the text, so that the windows it looks at closely often match.
+    std::mt19937 rng(4242);
+    for (int round = 0; round < 20000; ++round) {
+        const std::string text = RandomText(rng, 300);
+        std::string pattern = RandomText(rng, 6);
+        if (round % 4 != 0 && !text.empty()) {
+            const std::size_t at =
+                std::uniform_int_distribution<std::size_t>(0, text.size() - 1)(rng);
+            pattern = text.substr(at, std::min<std::size_t>(1 + round % 7, text.size() - at));
+            if (round % 3 == 0 && !pattern.empty()) pattern.back() = 'b'; // often just missed
+        }
+        const bool matchCase = (round & 1) != 0, wholeWords = (round & 2) != 0;
+        const find::Searcher searcher(pattern, matchCase, wholeWords);
+        ASSERT_EQ(searcher.Occurs(text),
+                  ReferenceFind(pattern, text, 1, {false, matchCase, wholeWords}) != 0)
+            << "pattern '" << pattern << "' text '" << text << "'";
+    }
+}
+
 TEST(FindEngine, TheSearcherFindsAMatchAcrossItsWorkingBlocks) {
-    // Case folding works through the text in blocks of 16K; a match that crosses from one
-    // to the next is found all the same.
+    // A match is found at every alignment in a long text, of the many windows the
+    // searcher looks at together.
     for (std::size_t at = 16380; at <= 16386; ++at) {
         std::string text(40000, 'x');
         text.replace(at, 5, "NEEDL");
         EXPECT_TRUE(find::Searcher("needl", false, false).Occurs(text)) << at;
         EXPECT_FALSE(find::Searcher("needle", false, false).Occurs(text)) << at;
     }
+    // Patterns too short for the skip search go through the blocks.
+    for (std::size_t at = 16381; at <= 16385; ++at) {
+        std::string text(40000, 'x');
+        text.replace(at, 3, "NeE");
+        EXPECT_TRUE(find::Searcher("nee", false, false).Occurs(text)) << at;
+        EXPECT_FALSE(find::Searcher("nef", false, false).Occurs(text)) << at;
+    }
 }
 
 } // namespace
 
 #include "core/find/findnotes.h"
+#include "core/model/derived.h"
 #include "core/model/options.h"
+#include "core/model/plaintext.h"
 #include "core/storage/write_document.h"
+#include "core/text/win1252.h"
 #include "support/scripted_port.h"
 #include "support/temp_dir.h"
 
 #include <cstdio>
 #include <fstream>
+#include <map>
 #include <sys/wait.h>
 
 namespace {
@@ -392,6 +424,109 @@ TEST(FindNotes, ALinkedNoteIsReadFromItsFile) {
     EXPECT_EQ(Found(FindNotes(session, request, false)), (Cells{"1:1"}));
     EXPECT_EQ(session.doc.CategoryNotes[1][1].text, path + "\x01walnut\r\n");
     EXPECT_EQ(session.doc.CategoryNotes[1][2].text, gone + "\x01walnut\r\n");
+}
+
+// Find Notes as written down: term after term, categories from the last down, rows from
+// the last up, in bounded mode only the notes that matched every earlier term; each note's
+// plain text converted afresh. The found notes, or nothing when a term had no hit.
+Cells ReferenceFindNotes(const Session& session, const std::vector<std::string>& terms,
+                         const FindRequest& request) {
+    const TessaryDocument& doc = session.doc;
+    std::map<std::pair<int, int>, int> marks;
+    std::size_t minimum = 0;
+    for (const std::string& term : terms)
+        minimum += term.size();
+    for (std::size_t i = 0; i < terms.size(); ++i) {
+        bool hit = false;
+        for (int c = session.LastColumn(); c >= 1; --c)
+            for (int r = doc.RowCount(c); r >= 1; --r) {
+                int& mark = marks[{c, r}];
+                if (request.bounded && mark != static_cast<int>(i)) continue;
+                const std::string plain = MakePlain(doc.NoteText(c, r));
+                if (plain.size() >= minimum &&
+                    find::Find(terms[i], plain, 1,
+                               {false, request.matchCase, request.wholeWords}) != 0) {
+                    ++mark;
+                    hit = true;
+                } else if (request.bounded) {
+                    mark = 0;
+                }
+            }
+        if (!hit) return {};
+    }
+    Cells found;
+    for (const auto& [cell, mark] : marks)
+        if (mark >= 1)
+            found.push_back(std::to_string(cell.first) + ":" + std::to_string(cell.second));
+    return found;
+}
+
+std::vector<std::int32_t> Marks(const Session& session) {
+    std::vector<std::int32_t> marks;
+    for (int c = 1; c <= kMaxCategories; ++c)
+        for (const Entry& note : session.doc.CategoryNotes[c])
+            marks.push_back(note.tag);
+    return marks;
+}
+
+TEST(FindNotes, TwoThreadsFindWhatOneFindsAsTheSearchIsWrittenDown) {
+    std::mt19937 rng(1213);
+    const char* const words[] = {"red", "Red",     "apple",   "APPLE",    "pie", "re",
+                                 "d",   "caf\xE9", "CAF\xC9", "redapple", "x"};
+    auto word = [&] { return std::string(words[rng() % std::size(words)]); };
+    ScriptedPort port;
+    Session session(port);
+    for (int c = 1; c <= 12; ++c) {
+        std::vector<std::string> notes;
+        for (int r = 1; r <= 50; ++r) {
+            std::string text = word();
+            for (int k = static_cast<int>(rng() % 6); k > 0; --k)
+                text += (rng() % 4 == 0 ? ", " : " ") + word();
+            if (r % 3 == 0) text = "{\\rtf1\\ansi \\b " + text + "\\b0\\par " + word() + "}";
+            if (rng() % 9 == 0) text = ""; // an empty note
+            notes.push_back(text);
+        }
+        Fill(session, c, "C", notes);
+    }
+    for (int round = 0; round < 300; ++round) {
+        FindRequest request;
+        request.bounded = round % 2 == 0;
+        request.matchCase = (round & 2) != 0;
+        request.wholeWords = (round & 4) != 0;
+        std::string text = word();
+        if (request.bounded)
+            for (int k = static_cast<int>(rng() % 3); k > 0; --k)
+                text += ", " + word();
+        request.text = text::Win1252ToUtf8(text);
+        request.threads = 1;
+        const FindNotesResult one = FindNotes(session, request, false);
+        const std::vector<std::int32_t> oneMarks = Marks(session);
+        request.threads = 2;
+        const FindNotesResult two = FindNotes(session, request, false);
+        const std::string what = "round " + std::to_string(round) + " '" + request.text + "'";
+        ASSERT_EQ(Found(two), Found(one)) << what;
+        ASSERT_EQ(two.status.substr(0, 2), one.status.substr(0, 2)) << what;
+        ASSERT_EQ(Marks(session), oneMarks) << what;
+        std::vector<std::string> terms;
+        for (const std::string& term : one.terms)
+            terms.push_back(text::Utf8ToWin1252(term));
+        ASSERT_EQ(Found(one), ReferenceFindNotes(session, terms, request)) << what;
+    }
+}
+
+TEST(FindNotes, ALaterSearchSeesAnEditedNote) {
+    ScriptedPort port;
+    Session session(port);
+    Fill(session, 1, "A", {"{\\rtf1 alpha}", "{\\rtf1 beta}"});
+    FindRequest request;
+    request.text = "alpha";
+    ASSERT_EQ(Found(FindNotes(session, request, false)), (Cells{"1:1"}));
+    // The same length, so only the report of the change can tell.
+    session.doc.CategoryNotes[1][1].text = "{\\rtf1 gamma}";
+    NoteChanged(session, 1, 1);
+    EXPECT_EQ(FindNotes(session, request, false).outcome, FindNotesOutcome::TermNotFound);
+    request.text = "gamma";
+    EXPECT_EQ(Found(FindNotes(session, request, false)), (Cells{"1:1"}));
 }
 
 // ---- tessary-cli find --------------------------------------------------------------------

@@ -17,7 +17,7 @@ class FakeTarget : public ReplaceTarget {
 public:
     explicit FakeTarget(std::string text, bool uniform = true)
         : text_(std::move(text)), uniform_(uniform) {}
-    std::string Text() const override { return text_; }
+    const std::string& Text() const override { return text_; }
     void SetText(std::string_view text) override {
         text_.assign(text);
         ++assignments;

@@ -1,4 +1,5 @@
 // The find window on the offscreen platform: Ctrl+F opens it, Find Notes marks the notes.
+#include "app/actions.h"
 #include "app/mainwindow.h"
 #include "app/qtuiport.h"
 #include "core/model/navigation.h"
@@ -161,6 +162,136 @@ private slots:
         QTest::mouseClick(find->findChild<QPushButton*>("SwapFR"), Qt::LeftButton);
         QCOMPARE(text->text(), QString("0"));
         QCOMPARE(replacement->text(), QString("zzz"));
+    }
+
+    // Replace All in rich text (the Replace steps) leaves the text the single-string
+    // replace leaves in plain text, whatever the paragraph marks around the matches and
+    // in the replacement.
+    void richReplaceAllAgreesWithThePlainReplace() {
+        Fixture f;
+        f.Start();
+        auto* editor = f.window.findChild<NoteEditor*>();
+        TFRWindow* find = f.Find();
+        find->EditorFindClick();
+        auto* text = find->findChild<QLineEdit*>("TextToFind");
+        auto* replacement = find->findChild<QLineEdit*>("TextToReplace");
+        auto* substitute = find->findChild<QCheckBox*>("UseSimReturn");
+        const struct {
+            const char* name;
+            std::string note;
+            const char* find;
+            const char* replace;
+            const char* from; // the radio button
+            int cursor;
+            bool substitute;
+        } cases[] = {
+            {"matches at paragraph ends", "ab\r\nab\r\n\r\nxab", "ab", "Q", "FromStart", 0, false},
+            {"a growing replacement", "a\r\na a\r\n", "a", "bcd", "FromStart", 0, false},
+            {"a replacement that breaks lines", "one, two, three", ",", "!", "FromStart", 0, true},
+            {"line breaks replaced by blanks", "a\r\nb\r\nc", "!", " ", "FromStart", 0, true},
+            {"up from the cursor", "xx\r\nxx\r\nxx", "x", "yy", "FromCursorUp", 7, false},
+            {"down from the cursor", "xx\r\nxx\r\nxx", "xx", "z", "FromCursorDown", 3, false},
+        };
+        for (const auto& c : cases) {
+            substitute->setChecked(c.substitute);
+            text->setText(c.find);
+            replacement->setText(c.replace);
+            find->findChild<QRadioButton*>(c.from)->setChecked(true);
+            std::string results[2];
+            QString statuses[2];
+            for (const bool rich : {false, true}) {
+                editor->StreamIntoEditor(c.note, true);
+                if (rich) {
+                    // The first character bold: the formatting is not uniform.
+                    editor->SetSelection(0, 1);
+                    rtf::CharFormat bold;
+                    bold.bold = true;
+                    editor->SetSelectionCharFormat(bold, rtf::kBold);
+                }
+                editor->SetSelection(c.cursor, 0);
+                QTest::mouseClick(find->findChild<QPushButton*>("ReplaceAll"), Qt::LeftButton);
+                results[rich] = editor->PlainText();
+                statuses[rich] = find->StatusText();
+            }
+            QVERIFY2(results[1] == results[0],
+                     qPrintable(QString("%1: rich '%2', plain '%3'")
+                                    .arg(c.name, QString::fromStdString(results[1]),
+                                         QString::fromStdString(results[0]))));
+            QVERIFY2(statuses[1] == statuses[0], c.name);
+            QVERIFY2(statuses[0].startsWith("Replaced "), c.name);
+        }
+        substitute->setChecked(false);
+    }
+
+    // The snippet keys of the two edits: choosing from the boilerplate and keyword lists,
+    // and adding to them.
+    void snippetKeysOfTheEdits() {
+        Fixture f;
+        f.Start();
+        TFRWindow* find = f.Find();
+        find->EditorFindClick();
+        auto* edit = find->findChild<QLineEdit*>("TextToFind");
+        TessaryDocument& doc = f.session.doc;
+        const auto ctrlShift = Qt::ControlModifier | Qt::ShiftModifier;
+        const auto ctrlAlt = Qt::ControlModifier | Qt::AltModifier;
+        const struct {
+            const char* name;
+            QString text;
+            int selectFrom, selectLength; // -1: nothing selected
+            int key;
+            Qt::KeyboardModifiers modifiers;
+            QString status; // empty: the message box "Space?"
+            bool alert;
+            QString textAfter;
+        } cases[] = {
+            {"no boilerplate to choose", "x", -1, 0, Qt::Key_B, ctrlShift,
+             "No boilerplate text defined.", true, "x"},
+            {"no keyword to choose", "x", -1, 0, Qt::Key_K, ctrlShift, "No keywords defined.", true,
+             "x"},
+            {"the whole text to boilerplate", "  red apple  ", -1, 0, Qt::Key_B, ctrlAlt,
+             "Text added to Boilerplate", false, "  red apple  "},
+            {"the selection to boilerplate", "red pear", 4, 4, Qt::Key_B, ctrlAlt,
+             "Selection added to Boilerplate", false, "red pear"},
+            {"the selection to keywords", "red plum", 4, 4, Qt::Key_K, ctrlAlt,
+             "Selection added to Keywords", false, "red plum"},
+            {"blanks to keywords", "a   b", 1, 3, Qt::Key_K, ctrlAlt, "", false, "a   b"},
+            {"a boilerplate text chosen for the selection", "one two", 4, 3, Qt::Key_B, ctrlShift,
+             "", false, "one red apple"},
+        };
+        for (const auto& c : cases) {
+            if (QString(c.name).startsWith("a boilerplate text chosen")) f.port.choices = {0};
+            edit->setText(c.text);
+            if (c.selectFrom >= 0)
+                edit->setSelection(c.selectFrom, c.selectLength);
+            else
+                edit->deselect();
+            const QString before = find->StatusText();
+            const std::size_t messages = f.port.messages.size();
+            QTest::keyClick(edit, static_cast<Qt::Key>(c.key), c.modifiers);
+            QCOMPARE(edit->text(), c.textAfter);
+            if (!c.status.isEmpty()) {
+                QVERIFY2(find->StatusText() == c.status, c.name);
+                QCOMPARE(find->StatusIsAlert(), c.alert);
+            } else if (QString(c.name).startsWith("blanks")) {
+                QVERIFY2(f.port.messages.size() == messages + 1 &&
+                             f.port.messages.back() == "Space?",
+                         c.name);
+                QCOMPARE(find->StatusText(), before);
+            }
+        }
+        QCOMPARE(doc.BoilerplateList, (StringList{"red apple", "pear"}));
+        QCOMPARE(doc.KeywordList, (StringList{"~plum"}));
+    }
+
+    // Find from the tray menu opens the find window once the event loop is idle.
+    void findFromTheTrayOpensTheFindWindow() {
+        Fixture f;
+        f.Start();
+        TFRWindow* find = f.Find();
+        QVERIFY(!find->isVisible());
+        f.window.actions().get(Act::TrayFind)->trigger();
+        QTRY_VERIFY(find->isVisible());
+        QVERIFY(find->FindWindowOpen());
     }
 
     // Find Lines lists the editor's lines holding the text on the editor navigator's
