@@ -3,6 +3,7 @@
 #include "core/editor/notebinding.h"
 #include "core/model/counts.h"
 #include "core/model/derived.h"
+#include "core/model/history.h"
 #include "core/model/operations.h"
 #include "core/model/options.h"
 #include "core/rtf/reader.h"
@@ -181,6 +182,7 @@ GridRefresh CombineOutboxHere(Session& session, Cell at) {
         return out;
     }
     EnsureCell(session, tc, tr);
+    WillChangeNote(doc, tc, tr);
     doc.CategoryNotes[static_cast<std::size_t>(tc)][static_cast<std::size_t>(tr)].text =
         rtf::WriteRtf(combined);
     NoteChanged(session, tc, tr);
@@ -395,6 +397,7 @@ GridRefresh PlaceOutboxHere(Session& session, Cell at, bool move) {
             Entry& source =
                 doc.CategoryNotes[static_cast<std::size_t>(c)][static_cast<std::size_t>(r)];
             if (move) {
+                WillChangeNote(doc, c, r);
                 if (clearAfter) RemoveFromOutbox(doc, c, r);
                 gathered.push_back(
                     {Entry{std::move(source.text), 0}, OptionLine(doc, c, r), false});
@@ -419,6 +422,7 @@ GridRefresh PlaceOutboxHere(Session& session, Cell at, bool move) {
     EnsureOptionLine(doc, tc, tr - 1);
     auto& notes = doc.CategoryNotes[static_cast<std::size_t>(tc)];
     StringList& options = doc.OptionLines[static_cast<std::size_t>(tc)];
+    WillInsertNotes(doc, tc, tr, static_cast<int>(gathered.size()));
     std::vector<Entry> newNotes;
     StringList newOptions;
     newNotes.reserve(gathered.size());
@@ -496,6 +500,7 @@ GridRefresh TransferOutboxToNew(Session& session) {
         DropTemporary(session, temporary);
         return {};
     }
+    WillReplaceCategory(doc, c);
     doc.CategoryNotes[static_cast<std::size_t>(c)].assign(1, Entry{});
     doc.OptionLines[static_cast<std::size_t>(c)].assign(1, std::string());
     CategoryChanged(session, c);
@@ -516,6 +521,7 @@ GridRefresh TransferOutboxToNew(Session& session) {
         DropTemporary(session, temporary);
         return out;
     }
+    WillChangeNote(doc, c, 0);
     doc.CategoryNotes[static_cast<std::size_t>(c)][0].text = name;
     CategoryChanged(session, c);
     if (c > session.LastColumn()) session.view.GridColCount = c + 1;
@@ -646,6 +652,7 @@ GridRefresh DestroyOutbox(Session& session) {
         bool touched = false;
         for (int r = 1; r < EntryCount(doc, c); ++r) {
             if (!Marked(doc, c, r)) continue;
+            WillChangeNote(doc, c, r);
             doc.CategoryNotes[static_cast<std::size_t>(c)][static_cast<std::size_t>(r)] = Entry{};
             OptionLine(doc, c, r).clear();
             touched = true;

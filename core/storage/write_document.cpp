@@ -1,6 +1,7 @@
 #include "core/storage/write_document.h"
 
 #include "core/editor/notebinding.h"
+#include "core/model/history.h"
 #include "core/model/navigation.h"
 #include "core/model/operations.h"
 #include "core/model/options.h"
@@ -70,6 +71,8 @@ struct Writer {
 
 bool WriteDocument(Session& session, const std::string& target, bool outbox, int classNumber,
                    bool flushToDisk) {
+    // What the writers tidy in the notes on the way out is not a step of its own.
+    HistoryPause writing(session.doc);
     TessaryDocument& doc = session.doc;
     const int last = std::min(session.LastColumn(), kMaxCategories);
 
