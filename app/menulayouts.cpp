@@ -50,10 +50,11 @@ const MenuLayout NoteColor{
 
 const MenuLayout Note{"&Note",
                       "NoteM",
-                      {Act::NoteLaunch, Act::NoteSaveAsText, Act::LinkNoteToFile, Act::UnlinkNote,
-                       Act::CopyToEditorScratchpad, Act::NoteWordGoal, NoteColor, MenuItem::Line(),
-                       Act::NoteOutbox, MenuItem::Line(), Act::SaveToBoilerplate,
-                       Act::LoadFromBoilerplate, Act::SaveToKeywords, Act::LoadFromKeywords}};
+                      {Act::Undo, Act::Redo, MenuItem::Line(), Act::NoteLaunch, Act::NoteSaveAsText,
+                       Act::LinkNoteToFile, Act::UnlinkNote, Act::CopyToEditorScratchpad,
+                       Act::NoteWordGoal, NoteColor, MenuItem::Line(), Act::NoteOutbox,
+                       MenuItem::Line(), Act::SaveToBoilerplate, Act::LoadFromBoilerplate,
+                       Act::SaveToKeywords, Act::LoadFromKeywords}};
 
 const MenuLayout Category{"&Category",
                           "Category",

@@ -332,7 +332,7 @@ Cell NoteBinding::Store(Cell target, const std::string& newText) {
     const int tc = target.category, tr = target.row;
     view.AutosaveTimerEnabled = false;
     // The edits of one note, left or stored, are one step.
-    HistoryStep step(session_, "Typing");
+    HistoryStep step(session_, "Typing", true, target);
     if (view.BroadcasterListChanged) RebuildBroadcasterList(session_);
     EnsureCell(session_, tc, tr, view_);
     if (!CellExists(tc, tr)) return target;

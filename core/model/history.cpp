@@ -57,6 +57,9 @@ std::optional<HistoryRecord> PutBack(TessaryDocument& doc, HistoryRecord rec) {
         EnsureOptionLine(doc, rec.c, rec.r);
         std::swap(notes[static_cast<std::size_t>(rec.r)], rec.notes[0]);
         std::swap(options[static_cast<std::size_t>(rec.r)], rec.options[0]);
+        // A blanked note keeps its old buffer: the record holds only what it needs.
+        rec.notes[0].text.shrink_to_fit();
+        rec.options[0].shrink_to_fit();
         return rec;
     }
     case Kind::Insert: {
@@ -91,12 +94,13 @@ std::optional<HistoryRecord> PutBack(TessaryDocument& doc, HistoryRecord rec) {
         if (rec.r < 0 || rec.newFirst < rec.r || rec.newFirst > rec.last + 1 ||
             !CellExists(doc, rec.c, rec.last))
             return std::nullopt;
+        // The entry that came first stands (last + 1 - newFirst) further down: rotating
+        // it back to the front undoes the rotation, and is the record of that.
+        rec.newFirst = rec.r + (rec.last + 1 - rec.newFirst);
         std::rotate(notes.begin() + rec.r, notes.begin() + rec.newFirst,
                     notes.begin() + rec.last + 1);
         std::rotate(options.begin() + rec.r, options.begin() + rec.newFirst,
                     options.begin() + rec.last + 1);
-        // The entry that was first now stands (last + 1 - newFirst) further down.
-        rec.newFirst = rec.r + (rec.last + 1 - rec.newFirst);
         return rec;
     }
     case Kind::Swap: {
@@ -109,6 +113,24 @@ std::optional<HistoryRecord> PutBack(TessaryDocument& doc, HistoryRecord rec) {
         std::swap(
             doc.OptionLines[c][static_cast<std::size_t>(rec.r)],
             doc.OptionLines[static_cast<std::size_t>(rec.c2)][static_cast<std::size_t>(rec.r2)]);
+        return rec;
+    }
+    case Kind::Tail: {
+        if (rec.r < 0 || static_cast<std::size_t>(rec.r) > notes.size()) return std::nullopt;
+        const auto from = static_cast<std::size_t>(rec.r);
+        if (options.size() < from) options.resize(from);
+        std::vector<Entry> noteTail(std::make_move_iterator(notes.begin() + rec.r),
+                                    std::make_move_iterator(notes.end()));
+        notes.resize(from);
+        notes.insert(notes.end(), std::make_move_iterator(rec.notes.begin()),
+                     std::make_move_iterator(rec.notes.end()));
+        StringList optionTail(std::make_move_iterator(options.begin() + rec.r),
+                              std::make_move_iterator(options.end()));
+        options.resize(from);
+        options.insert(options.end(), std::make_move_iterator(rec.options.begin()),
+                       std::make_move_iterator(rec.options.end()));
+        rec.notes = std::move(noteTail);
+        rec.options = std::move(optionTail);
         return rec;
     }
     case Kind::Category:
@@ -200,9 +222,18 @@ std::size_t HistoryRecord::Bytes() const {
 
 // ---------------------------------------------------------------- the history
 
-void UndoHistory::Begin(const std::string& name, std::optional<Cell> current) {
-    if (depth_++ > 0) return;
+void UndoHistory::Begin(const std::string& name, std::optional<Cell> current, bool separate) {
+    if (separate && depth_ > 0 && open_ && open_->records.empty()) {
+        aside_.emplace_back(std::move(*open_), depth_);
+        open_.reset();
+        depth_ = 0;
+    }
+    if (depth_ > 0) {
+        ++depth_;
+        return;
+    }
     Seal();
+    depth_ = 1;
     open_ = Step{};
     open_->name = name;
     open_->before = current;
@@ -213,6 +244,11 @@ void UndoHistory::End(std::optional<Cell> current) {
     if (--depth_ > 0) return;
     if (open_) open_->after = current;
     Seal();
+    if (!aside_.empty()) {
+        open_ = std::move(aside_.back().first);
+        depth_ = aside_.back().second;
+        aside_.pop_back();
+    }
 }
 
 void UndoHistory::Seal() {
@@ -231,18 +267,41 @@ void UndoHistory::Seal() {
 
 void UndoHistory::Record(HistoryRecord record, bool incidental) {
     if (replaying_) return;
+    if (tidying_) {
+        tidy_.push_back(std::move(record));
+        return;
+    }
     if (!open_) {
         if (incidental) return;
         open_ = Step{};
+        open_->name = "Change";
     }
+    // What a save tidied came first.
+    for (HistoryRecord& tidied : tidy_) {
+        open_->bytes += tidied.Bytes();
+        open_->records.push_back(std::move(tidied));
+    }
+    tidy_.clear();
     open_->bytes += record.Bytes();
     open_->records.push_back(std::move(record));
 }
 
 bool UndoHistory::LastRecordIsNote(int c, int r) const {
-    if (!open_ || open_->records.empty()) return false;
-    const HistoryRecord& last = open_->records.back();
+    // A change to a note a save tidied is a change of its own: what the save kept of it
+    // is put back only with the save's tidying.
+    if (!tidying_ && !tidy_.empty()) return false;
+    const std::vector<HistoryRecord>* list = tidying_ ? &tidy_ : open_ ? &open_->records : nullptr;
+    if (!list || list->empty()) return false;
+    const HistoryRecord& last = list->back();
     return last.kind == Kind::Note && last.c == c && last.r == r;
+}
+
+std::optional<UndoHistory::Step> UndoHistory::TakeTidied() {
+    if (tidy_.empty()) return std::nullopt;
+    Step step;
+    step.records = std::move(tidy_);
+    tidy_.clear();
+    return step;
 }
 
 std::string UndoHistory::UndoName() const {
@@ -275,7 +334,7 @@ std::optional<UndoHistory::Step> UndoHistory::TakeRedo() {
 void UndoHistory::PushRedo(Step step) {
     bytes_ += step.bytes;
     redo_.push_back(std::move(step));
-    Trim();
+    Trim(true);
 }
 
 void UndoHistory::PushUndoKeepingRedo(Step step) {
@@ -288,23 +347,37 @@ void UndoHistory::Push(Step step) {
     undo_.push_back(std::move(step));
 }
 
-void UndoHistory::Trim() {
-    // The oldest undo steps go first, then the furthest redo steps; the newest undo
-    // step stays.
-    while (undo_.size() > 1 && (bytes_ > kMaxBytes || undo_.size() + redo_.size() > kMaxSteps)) {
-        bytes_ -= std::min(bytes_, undo_.front().bytes);
-        undo_.pop_front();
-    }
-    while (!redo_.empty() && (bytes_ > kMaxBytes || undo_.size() + redo_.size() > kMaxSteps) &&
-           (redo_.size() > 1 || !undo_.empty())) {
-        bytes_ -= std::min(bytes_, redo_.front().bytes);
-        redo_.erase(redo_.begin());
+void UndoHistory::Trim(bool redoFirst) {
+    // The steps furthest from now go: the oldest undo steps, or the furthest redo steps
+    // after an undo. The newest undo step and the next redo step stay.
+    auto over = [this] { return bytes_ > maxBytes_ || undo_.size() + redo_.size() > maxSteps_; };
+    auto dropUndo = [this, &over] {
+        while (undo_.size() > 1 && over()) {
+            bytes_ -= std::min(bytes_, undo_.front().bytes);
+            undo_.pop_front();
+        }
+    };
+    auto dropRedo = [this, &over] {
+        while (redo_.size() > 1 && over()) {
+            bytes_ -= std::min(bytes_, redo_.front().bytes);
+            redo_.erase(redo_.begin());
+        }
+    };
+    if (redoFirst) {
+        dropRedo();
+        dropUndo();
+    } else {
+        dropUndo();
+        dropRedo();
     }
 }
 
 void UndoHistory::Clear() {
     undo_.clear();
     redo_.clear();
+    tidy_.clear();
+    for (auto& aside : aside_)
+        aside.first.records.clear();
     if (open_) open_->records.clear();
     if (depth_ == 0) open_.reset();
     bytes_ = 0;
@@ -351,6 +424,11 @@ void WillInsertNotes(TessaryDocument& doc, int c, int r, int count) {
     if (!h || !ValidCategory(c) || count <= 0) return;
     if (!doc.InUse(c) || r < 1) {
         WillReplaceCategory(doc, c);
+        return;
+    }
+    // Appended entries may take over option lines left beyond the last entry.
+    if (static_cast<std::size_t>(r) >= doc.CategoryNotes[static_cast<std::size_t>(c)].size()) {
+        WillChangeTail(doc, c, r);
         return;
     }
     MatchOptionLines(doc, c);
@@ -418,6 +496,27 @@ HistoryPause::~HistoryPause() {
     if (history_) history_->SetPaused(was_);
 }
 
+HistoryTidy::HistoryTidy(TessaryDocument& doc) : history_(HistoryOf(doc)) {
+    if (history_) was_ = history_->SetTidying(true);
+}
+
+HistoryTidy::~HistoryTidy() {
+    if (history_) history_->SetTidying(was_);
+}
+
+void WillChangeTail(TessaryDocument& doc, int c, int from) {
+    UndoHistory* h = Recorder(doc);
+    if (!h || !ValidCategory(c) || from < 0) return;
+    const auto& notes = doc.CategoryNotes[static_cast<std::size_t>(c)];
+    const auto& options = doc.OptionLines[static_cast<std::size_t>(c)];
+    if (static_cast<std::size_t>(from) > notes.size()) return;
+    HistoryRecord rec = MakeRecord(Kind::Tail, c, from);
+    rec.notes.assign(notes.begin() + from, notes.end());
+    if (static_cast<std::size_t>(from) < options.size())
+        rec.options.assign(options.begin() + from, options.end());
+    h->Record(std::move(rec));
+}
+
 // ---------------------------------------------------------------- commands
 
 namespace {
@@ -428,18 +527,32 @@ Cell CurrentCell(const Session& session) {
 
 } // namespace
 
-HistoryStep::HistoryStep(Session& session, const std::string& name)
+HistoryStep::HistoryStep(Session& session, const std::string& name, bool separate,
+                         std::optional<Cell> at)
     : session_(session), history_(HistoryOf(session.doc)) {
-    if (history_) history_->Begin(name, CurrentCell(session));
+    if (history_) history_->Begin(name, at ? *at : CurrentCell(session), separate);
 }
 
 HistoryStep::~HistoryStep() {
     if (history_) history_->End(CurrentCell(session_));
 }
 
+namespace {
+
+// What saves tidied since the last step is put back first: the steps expect the document
+// as their commands left it.
+void PutBackTidied(Session& session, UndoHistory& h) {
+    h.Seal();
+    if (std::optional<UndoHistory::Step> tidied = h.TakeTidied())
+        Replay(session, h, std::move(*tidied));
+}
+
+} // namespace
+
 bool UndoLastStep(Session& session) {
     UndoHistory* h = HistoryOf(session.doc);
     if (!h) return false;
+    if (h->CanUndo()) PutBackTidied(session, *h);
     std::optional<UndoHistory::Step> step = h->TakeUndo();
     if (!step) return false;
     h->PushRedo(Replay(session, *h, std::move(*step)));
@@ -449,6 +562,7 @@ bool UndoLastStep(Session& session) {
 bool RedoLastStep(Session& session) {
     UndoHistory* h = HistoryOf(session.doc);
     if (!h) return false;
+    if (h->CanRedo()) PutBackTidied(session, *h);
     std::optional<UndoHistory::Step> step = h->TakeRedo();
     if (!step) return false;
     h->PushUndoKeepingRedo(Replay(session, *h, std::move(*step)));

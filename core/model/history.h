@@ -17,6 +17,7 @@
 #include <deque>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace tessary {
@@ -33,6 +34,7 @@ struct HistoryRecord {
         Swap,     // (c, r) and (c2, r2) were exchanged
         Category, // category c was notes / options as a whole
         Header,   // the row labels and header settings were these
+        Tail,     // the entries and option lines from row r on were notes / options
     };
     Kind kind = Kind::Note;
     int c = 0;
@@ -67,8 +69,10 @@ public:
         std::size_t bytes = 0;
     };
 
-    // Opens a named step, or joins the one open (steps nest; the outermost names it).
-    void Begin(const std::string& name, std::optional<Cell> current);
+    // Opens a named step, or joins the one open (steps nest; the outermost names it). A
+    // `separate` step inside a step that holds nothing yet becomes a step of its own
+    // before it: the editor's edits stored as a command starts are not the command's.
+    void Begin(const std::string& name, std::optional<Cell> current, bool separate = false);
     // Closes the step the matching Begin opened; an empty step is dropped.
     void End(std::optional<Cell> current);
     // Closes a step that a change outside any step opened.
@@ -96,6 +100,12 @@ public:
     void PushUndoKeepingRedo(Step step);
 
     void Clear();
+    // Other limits than kMaxBytes and kMaxSteps (tests, benchmarks).
+    void SetLimits(std::size_t maxSteps, std::size_t maxBytes) {
+        maxSteps_ = maxSteps;
+        maxBytes_ = maxBytes;
+        Trim();
+    }
     std::size_t Bytes() const { return bytes_; }
     std::size_t UndoCount() const { return undo_.size(); }
     std::size_t RedoCount() const { return redo_.size(); }
@@ -108,18 +118,32 @@ public:
         replaying_ = paused;
         return was;
     }
+    // Set while a save tidies the document: what it changes is kept apart, taken into the
+    // next step before its own records, or put back before an undo or a redo.
+    bool SetTidying(bool tidying) {
+        const bool was = tidying_;
+        tidying_ = tidying;
+        return was;
+    }
+    std::optional<Step> TakeTidied();
 
 private:
     bool OpenHasRecords() const { return open_ && !open_->records.empty(); }
     void Push(Step step);
-    void Trim();
+    void Trim(bool redoFirst = false);
 
     std::deque<Step> undo_;
     std::vector<Step> redo_;
     std::optional<Step> open_;
     int depth_ = 0;
+    // Steps set aside while a separate step inside them is open, with their depth.
+    std::vector<std::pair<Step, int>> aside_;
     bool replaying_ = false;
+    bool tidying_ = false;
+    std::vector<HistoryRecord> tidy_;
     std::size_t bytes_ = 0; // of undo_ and redo_
+    std::size_t maxSteps_ = kMaxSteps;
+    std::size_t maxBytes_ = kMaxBytes;
 };
 
 // The document's history: created by the program that offers undo (the window, tests);
@@ -148,6 +172,9 @@ void WillSwapNotes(TessaryDocument& doc, Cell a, Cell b);
 void WillReplaceCategory(TessaryDocument& doc, int c);
 // The row labels or the header settings are about to change.
 void WillChangeHeader(TessaryDocument& doc);
+// The entries or option lines of c from row `from` on are about to change: cut off, or
+// appended to.
+void WillChangeTail(TessaryDocument& doc, int c, int from);
 
 // Changes made while one lives are not recorded: what a save normalises on the way out.
 class HistoryPause {
@@ -162,11 +189,26 @@ private:
     bool was_ = false;
 };
 
+// Changes made while one lives are what a save tidies (see SetTidying).
+class HistoryTidy {
+public:
+    explicit HistoryTidy(TessaryDocument& doc);
+    ~HistoryTidy();
+    HistoryTidy(const HistoryTidy&) = delete;
+    HistoryTidy& operator=(const HistoryTidy&) = delete;
+
+private:
+    UndoHistory* history_;
+    bool was_ = false;
+};
+
 // A command's step: opened on construction, closed on destruction. The current cell is
 // kept with it, and put back by an undo.
 class HistoryStep {
 public:
-    HistoryStep(Session& session, const std::string& name);
+    // `at`: the cell an undo goes back to, when not the current cell.
+    HistoryStep(Session& session, const std::string& name, bool separate = false,
+                std::optional<Cell> at = std::nullopt);
     ~HistoryStep();
     HistoryStep(const HistoryStep&) = delete;
     HistoryStep& operator=(const HistoryStep&) = delete;
