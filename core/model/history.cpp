@@ -138,10 +138,11 @@ std::optional<HistoryRecord> PutBack(TessaryDocument& doc, HistoryRecord rec) {
         options.swap(rec.options);
         return rec;
     case Kind::Header: {
-        doc.RowLabels.swap(rec.rowLabels);
+        if (!rec.header) return std::nullopt;
+        doc.RowLabels.swap(rec.header->rowLabels);
         const HeaderSettings now = HeaderSettingsOf(doc);
-        SetHeaderSettings(doc, rec.header);
-        rec.header = now;
+        SetHeaderSettings(doc, rec.header->settings);
+        rec.header->settings = now;
         return rec;
     }
     }
@@ -157,7 +158,6 @@ UndoHistory::Step Replay(Session& session, UndoHistory& history, UndoHistory::St
     back.after = step.before;
     back.records.reserve(step.records.size());
     std::vector<int> categories;
-    bool header = false;
     {
         const bool was = history.SetPaused(true);
         for (auto it = step.records.rbegin(); it != step.records.rend(); ++it) {
@@ -165,9 +165,7 @@ UndoHistory::Step Replay(Session& session, UndoHistory& history, UndoHistory::St
             if (!inverse) continue;
             if (inverse->kind == Kind::Note) {
                 NoteChanged(session, inverse->c, inverse->r);
-            } else if (inverse->kind == Kind::Header) {
-                header = true;
-            } else {
+            } else if (inverse->kind != Kind::Header) { // the header shows with the grid
                 categories.push_back(inverse->c);
                 if (inverse->kind == Kind::Swap && inverse->c2 != inverse->c)
                     categories.push_back(inverse->c2);
@@ -179,7 +177,6 @@ UndoHistory::Step Replay(Session& session, UndoHistory& history, UndoHistory::St
         categories.erase(std::unique(categories.begin(), categories.end()), categories.end());
         for (int c : categories)
             CategoryChanged(session, c);
-        (void)header;
 
         ViewState& view = session.view;
         int rows = view.GridRowCount;
@@ -213,10 +210,13 @@ std::size_t HistoryRecord::Bytes() const {
         n += sizeof(Entry) + StringBytes(e.text) - sizeof(std::string);
     for (const std::string& s : options)
         n += StringBytes(s);
-    for (const std::string& s : rowLabels)
-        n += StringBytes(s);
-    for (const std::string& s : header.classNames)
-        n += StringBytes(s) - sizeof(std::string);
+    if (header) {
+        n += sizeof(HeaderPart);
+        for (const std::string& s : header->rowLabels)
+            n += StringBytes(s);
+        for (const std::string& s : header->settings.classNames)
+            n += StringBytes(s) - sizeof(std::string);
+    }
     return n;
 }
 
@@ -409,7 +409,8 @@ UndoHistory* Recorder(TessaryDocument& doc) {
 
 void WillChangeNote(TessaryDocument& doc, int c, int r, bool incidental) {
     UndoHistory* h = Recorder(doc);
-    if (!h || !CellExists(doc, c, r) || h->LastRecordIsNote(c, r)) return;
+    if (!h || !h->Accepts(incidental) || !CellExists(doc, c, r) || h->LastRecordIsNote(c, r))
+        return;
     HistoryRecord rec = MakeRecord(Kind::Note, c, r);
     rec.notes.push_back(
         doc.CategoryNotes[static_cast<std::size_t>(c)][static_cast<std::size_t>(r)]);
@@ -483,8 +484,9 @@ void WillChangeHeader(TessaryDocument& doc) {
     UndoHistory* h = Recorder(doc);
     if (!h) return;
     HistoryRecord rec = MakeRecord(Kind::Header, 0);
-    rec.rowLabels = doc.RowLabels;
-    rec.header = HeaderSettingsOf(doc);
+    rec.header = std::make_unique<HistoryRecord::HeaderPart>();
+    rec.header->rowLabels = doc.RowLabels;
+    rec.header->settings = HeaderSettingsOf(doc);
     h->Record(std::move(rec));
 }
 

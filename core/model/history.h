@@ -15,6 +15,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -46,8 +47,12 @@ struct HistoryRecord {
     int r2 = 0;       // Swap
     std::vector<Entry> notes;
     StringList options;
-    StringList rowLabels;
-    HeaderSettings header;
+    // Header: the row labels and the header settings (kept apart: most records are notes).
+    struct HeaderPart {
+        StringList rowLabels;
+        HeaderSettings settings;
+    };
+    std::unique_ptr<HeaderPart> header;
 
     // Roughly what the record holds, in bytes.
     std::size_t Bytes() const;
@@ -86,6 +91,10 @@ public:
     // Whether changes are recorded now (not while a step is being put back).
     bool Recording() const { return !replaying_; }
 
+    // Whether a change now would be kept (an incidental one only inside a step).
+    bool Accepts(bool incidental) const {
+        return !replaying_ && (tidying_ || open_ || !incidental);
+    }
     bool CanUndo() const { return !undo_.empty() || OpenHasRecords(); }
     bool CanRedo() const { return !redo_.empty() && !OpenHasRecords(); }
     // The names of the step an undo or a redo would put back.
