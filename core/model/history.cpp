@@ -3,6 +3,7 @@
 #include "core/model/broadcasters.h"
 #include "core/model/derived.h"
 #include "core/model/edits.h"
+#include "core/model/options.h"
 #include "core/model/session.h"
 
 #include <algorithm>
@@ -158,11 +159,19 @@ UndoHistory::Step Replay(Session& session, UndoHistory& history, UndoHistory::St
     back.after = step.before;
     back.records.reserve(step.records.size());
     std::vector<int> categories;
+    // Whether a broadcaster may have come, gone or moved: notes moved, or an option line
+    // that held one changed.
+    bool broadcasters = false;
+    auto broadcasting = [](const HistoryRecord& rec) {
+        return !rec.options.empty() && rec.options[0].find(tags::Broadcaster) != std::string::npos;
+    };
     {
         const bool was = history.SetPaused(true);
         for (auto it = step.records.rbegin(); it != step.records.rend(); ++it) {
+            const bool wasBroadcasting = it->kind != Kind::Note || broadcasting(*it);
             std::optional<HistoryRecord> inverse = PutBack(doc, std::move(*it));
             if (!inverse) continue;
+            broadcasters = broadcasters || wasBroadcasting || broadcasting(*inverse);
             if (inverse->kind == Kind::Note) {
                 NoteChanged(session, inverse->c, inverse->r);
             } else if (inverse->kind != Kind::Header) { // the header shows with the grid
@@ -190,8 +199,9 @@ UndoHistory::Step Replay(Session& session, UndoHistory& history, UndoHistory::St
             view.CurrentRow = step.before->row;
             view.EditorCell = *step.before;
         }
-        // Notes moved and option lines changed: the broadcasters are listed afresh.
-        RebuildBroadcasterList(session);
+        // The broadcasters are listed afresh when they may have changed (a look at every
+        // option line: not for a step that changed only notes that do not broadcast).
+        if (broadcasters) RebuildBroadcasterList(session);
         history.SetPaused(was);
     }
     session.Notify([](DocumentObserver& o) { o.GridChanged(); });
