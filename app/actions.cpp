@@ -1,5 +1,6 @@
 #include "app/actions.h"
 
+#include "core/model/history.h"
 #include "editor/editoractions.h"
 
 #include <QKeySequence>
@@ -176,6 +177,9 @@ const std::vector<ActionSpec>& Specs() {
         {Act::SetPreferences, "Set &Preferences", {}, {}, true, "SetPreferences"},
         {Act::ShowPreview, "Note Preview Window", {}, {}, true, "ShowPreview"},
         {Act::CoEditorWindow, "Co-Editor", {}, {}, true, "CoEditor1"},
+
+        {Act::Undo, "U&ndo", QKeySequence(Qt::CTRL | Qt::Key_Z)},
+        {Act::Redo, "R&edo", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)},
     };
     return specs;
 }
@@ -240,6 +244,18 @@ void ActionRegistry::Refresh(QMenu& menu) const {
     for (std::size_t i = 0; i < actions_.size(); ++i)
         if (rules_[i] && menu.actions().contains(actions_[i])) Refresh(static_cast<Act>(i));
 }
+
+ActionRegistry::CommandStep::CommandStep(const ActionRegistry& registry, Act id) {
+    if (!registry.session_ || id == Act::Undo || id == Act::Redo) return;
+    // "Save &As..." names the step "Save As".
+    QString name = registry.get(id)->text();
+    name.remove(QLatin1Char('&'));
+    while (name.endsWith(QLatin1Char('.')))
+        name.chop(1);
+    step_ = std::make_unique<HistoryStep>(*registry.session_, name.trimmed().toStdString());
+}
+
+ActionRegistry::CommandStep::~CommandStep() = default;
 
 void ActionRegistry::AttachShortcuts(QWidget& widget, std::initializer_list<Act> ids) {
     for (Act id : ids) {

@@ -10,6 +10,7 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 
 class QMenu;
 class QWidget;
@@ -17,6 +18,8 @@ class QWidget;
 namespace tessary {
 
 class EditorActions;
+class HistoryStep;
+struct Session;
 
 enum class Act {
     // File
@@ -178,6 +181,9 @@ enum class Act {
     SetPreferences,
     ShowPreview,
     CoEditorWindow,
+    // Undo and redo of the document's commands (the grid's keys; the editor keeps its own)
+    Undo,
+    Redo,
     Count_
 };
 inline constexpr int kActCount = static_cast<int>(Act::Count_);
@@ -195,10 +201,28 @@ public:
     // for them.
     void TakeEditorActions(const EditorActions& editor);
 
-    // Runs `slot` on `receiver` when the action is triggered.
+    // Runs `slot` on `receiver` when the action is triggered, as one step of the
+    // document's undo history named after the action (see RecordStepsIn).
     template <class Slot> void On(Act id, const QObject* receiver, Slot&& slot) {
-        connect(get(id), &QAction::triggered, receiver, std::forward<Slot>(slot));
+        connect(get(id), &QAction::triggered, receiver,
+                [this, id, s = std::forward<Slot>(slot)]() mutable {
+                    const CommandStep step(*this, id);
+                    s();
+                });
     }
+    // The session whose history records each triggered action as a step.
+    void RecordStepsIn(Session& session) { session_ = &session; }
+    // The step of one triggered action (none for Undo and Redo themselves).
+    class CommandStep {
+    public:
+        CommandStep(const ActionRegistry& registry, Act id);
+        ~CommandStep();
+        CommandStep(const CommandStep&) = delete;
+        CommandStep& operator=(const CommandStep&) = delete;
+
+    private:
+        std::unique_ptr<HistoryStep> step_;
+    };
     // The rule that decides whether the action is enabled, checked whenever a menu that
     // shows it opens (and by Refresh).
     void SetRule(Act id, std::function<bool()> enabled);
@@ -213,6 +237,7 @@ public:
 private:
     std::array<QAction*, kActCount> actions_{};
     std::array<std::function<bool()>, kActCount> rules_{};
+    Session* session_ = nullptr;
 };
 
 } // namespace tessary

@@ -1,5 +1,6 @@
 #include "app/gridinput.h"
 
+#include "core/model/history.h"
 #include "core/model/navigation.h"
 #include "core/model/operations.h"
 #include "core/model/options.h"
@@ -110,10 +111,14 @@ void GridInput::Preview(int c, int r) {
 
 // ---------------------------------------------------------------- commands
 
-void GridInput::Run(const std::function<GridRefresh(Session&, Cell)>& command) {
+void GridInput::Run(const char* name, const std::function<GridRefresh(Session&, Cell)>& command) {
     editor_.StoreIfModified();
     editor_.SaveSnapshot();
-    const GridRefresh out = command(session_, {session_.view.CurrentCol, session_.view.CurrentRow});
+    GridRefresh out;
+    {
+        const HistoryStep step(session_, name);
+        out = command(session_, {session_.view.CurrentCol, session_.view.CurrentRow});
+    }
     if (out.noteMoved) editor_.RestoreSnapshot();
     Apply(out);
 }
@@ -150,7 +155,30 @@ void GridInput::FocusEditor() {
 
 void GridInput::ToggleSelectionOutbox() {
     const QRect s = grid_.selection();
-    Apply(tessary::ToggleSelectionOutbox(session_, s.left(), s.top(), s.right(), s.bottom()));
+    GridRefresh out;
+    {
+        const HistoryStep step(session_, "Outbox Selection");
+        out = tessary::ToggleSelectionOutbox(session_, s.left(), s.top(), s.right(), s.bottom());
+    }
+    Apply(out);
+}
+
+void GridInput::UndoOrRedo(bool redo) {
+    // Edits the editor holds are a step of their own, undone first.
+    editor_.StoreIfModified();
+    if (!(redo ? RedoLastStep(session_) : UndoLastStep(session_))) return;
+    const int c = session_.view.CurrentCol, r = session_.view.CurrentRow;
+    GridRefresh out;
+    out.acted = true;
+    out.grid = true;
+    out.current = Cell{c, r};
+    if (GridNoteExists(session_.doc, c, r))
+        out.selectNote = true;
+    else
+        out.resetEditor = true;
+    out.refillGridBox = true;
+    out.updateCount = true;
+    Apply(out);
 }
 
 void GridInput::LaunchCurrent() {
@@ -207,7 +235,7 @@ bool GridInput::KeyDown(QKeyEvent* event, bool ctrl, bool shift) {
         return true;
     case Qt::Key_Backspace:
         if (shift) return false;
-        Run([ctrl](Session& s, Cell at) { return BlankNote(s, at, ctrl); });
+        Run("Blank Note", [ctrl](Session& s, Cell at) { return BlankNote(s, at, ctrl); });
         return true;
     case Qt::Key_Return:
     case Qt::Key_Enter:
@@ -216,23 +244,23 @@ bool GridInput::KeyDown(QKeyEvent* event, bool ctrl, bool shift) {
         return true;
     case Qt::Key_Insert:
         if (shift) return false;
-        Run([ctrl](Session& s, Cell at) { return InsertNote(s, at, ctrl); });
+        Run("Insert Note", [ctrl](Session& s, Cell at) { return InsertNote(s, at, ctrl); });
         return true;
     case Qt::Key_Delete:
         if (ctrl || shift) return false;
-        Run([](Session& s, Cell at) { return DeleteNote(s, at); });
+        Run("Delete Note", [](Session& s, Cell at) { return DeleteNote(s, at); });
         return true;
     case Qt::Key_Left:
     case Qt::Key_Right:
         if (!ctrl || shift) return false;
-        Run([dc = event->key() == Qt::Key_Left ? -1 : 1](Session& s, Cell at) {
+        Run("Move Note", [dc = event->key() == Qt::Key_Left ? -1 : 1](Session& s, Cell at) {
             return SwapWithNeighbourCategory(s, at, dc);
         });
         return true;
     case Qt::Key_Up:
     case Qt::Key_Down:
         if (!ctrl || shift) return false;
-        Run([dr = event->key() == Qt::Key_Up ? -1 : 1](Session& s, Cell at) {
+        Run("Move Note", [dr = event->key() == Qt::Key_Up ? -1 : 1](Session& s, Cell at) {
             return SwapWithNeighbourRow(s, at, dr);
         });
         return true;
@@ -294,7 +322,9 @@ bool GridInput::KeyCharacter(QKeyEvent* event) {
     default:
         return false;
     }
-    Run([how](Session& s, Cell at) { return ReorderCategory(s, at, how); });
+    const bool moves = how == Reorder::MoveToTop || how == Reorder::MoveToEnd;
+    Run(moves ? "Move Note" : "Rotate Category",
+        [how](Session& s, Cell at) { return ReorderCategory(s, at, how); });
     return true;
 }
 

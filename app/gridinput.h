@@ -57,8 +57,12 @@ public:
     // The note's launch command for the current cell.
     void LaunchCurrent();
     // Runs a command on the current cell with the editor's edits stored first and the
-    // editor following its note.
-    void Run(const std::function<GridRefresh(Session&, Cell)>& command);
+    // editor following its note, as one step of the undo history named `name` (inside
+    // an action's step, the action names it).
+    void Run(const char* name, const std::function<GridRefresh(Session&, Cell)>& command);
+    void Run(const std::function<GridRefresh(Session&, Cell)>& command) { Run("Change", command); }
+    // Ctrl+Z and Ctrl+Shift+Z: undoes or redoes the document's last step and shows it.
+    void UndoOrRedo(bool redo);
     // A navigator entry was chosen: its column comes first in view, its cell becomes
     // current and the editor loads it.
     void JumpTo(const GridJump& jump);

@@ -22,6 +22,7 @@
 #include "app/viewsettings.h"
 #include "app/widgets.h"
 #include "core/model/counts.h"
+#include "core/model/history.h"
 #include "core/model/lifecycle.h"
 #include "core/model/operations.h"
 #include "core/model/options.h"
@@ -73,6 +74,9 @@ TJB2::TJB2(Session& session, QtUiPort& port, ConfigurationLocation config, QWidg
     setWindowIcon(ProgramIcon(false));
 
     actions_ = new ActionRegistry(this);
+    // Every command the actions run is a step of the document's undo history.
+    EnableHistory(session_.doc);
+    actions_->RecordStepsIn(session_);
     // Reaches the parts only when asked, so it may be made before them.
     editorHost_ = std::make_unique<EditorHost>(*this);
     progress_ = std::make_unique<ProgressDisplay>(session_, *this);
@@ -108,12 +112,14 @@ TJB2::TJB2(Session& session, QtUiPort& port, ConfigurationLocation config, QWidg
     });
     connect(navigators_, &NavigatorPanes::addToOutbox, this, [this](const QList<int>& tags) {
         const std::vector<CellRef> entries(tags.begin(), tags.end());
-        gridInput_->Run(
-            [&entries](Session& s, Cell) { return AddNavigatorEntriesToOutbox(s, entries); });
+        gridInput_->Run("Add to Outbox", [&entries](Session& s, Cell) {
+            return AddNavigatorEntriesToOutbox(s, entries);
+        });
     });
     connect(
         navigators_, &NavigatorPanes::deleteCategoriesKey, this, [this](const QList<int>& columns) {
             noteEditor_->StoreIfModified();
+            const HistoryStep step(session_, "Delete Categories");
             const GridRefresh out =
                 AnnihilateCategories(session_, std::vector<int>(columns.begin(), columns.end()));
             gridInput_->Apply(out);
@@ -344,6 +350,20 @@ void TJB2::ConnectCommands() {
         a.On(act, editorCommands_, [c = editorCommands_, click] { (c->*click)(); });
     a.On(Act::ChangeCase, editorCommands_,
          [c = editorCommands_] { c->CaseBClick(QApplication::keyboardModifiers()); });
+
+    // Undo and redo: Ctrl+Z and Ctrl+Shift+Z in the grid (the editor keeps its own), and
+    // the Note menu's items, which name the step.
+    a.On(Act::Undo, this, [this] { gridInput_->UndoOrRedo(false); });
+    a.On(Act::Redo, this, [this] { gridInput_->UndoOrRedo(true); });
+    for (const auto& [act, caption] :
+         {std::pair{Act::Undo, &UndoCaption}, std::pair{Act::Redo, &RedoCaption}})
+        a.SetRule(act, [this, act, caption] {
+            // "U&ndo ..." and "R&edo ...": the menu's U and R are taken.
+            QString text = QString::fromStdString(caption(session_.doc)).replace('&', "&&");
+            actions_->get(act)->setText(text.insert(1, QLatin1Char('&')));
+            return true;
+        });
+    a.AttachShortcuts(*noteGrid_, {Act::Undo, Act::Redo});
 }
 
 // ---- the preferences, the preview and the co-editor ---------------------------------

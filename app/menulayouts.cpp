@@ -64,7 +64,10 @@ const MenuLayout NoteColor{
 
 const MenuLayout Note{"&Note",
                       "NoteM",
-                      {Act::NoteCut,
+                      {Act::Undo,
+                       Act::Redo,
+                       MenuItem::Line(),
+                       Act::NoteCut,
                        Act::NoteCopy,
                        Act::NotePasteOverwrite,
                        Act::NotePasteInsert,

@@ -5,6 +5,7 @@
 #include "core/model/counts.h"
 #include "core/model/derived.h"
 #include "core/model/document.h"
+#include "core/model/history.h"
 #include "core/model/operations.h"
 #include "core/model/options.h"
 #include "core/model/sums.h"
@@ -77,6 +78,7 @@ std::string RefreshLinkedNote(Session& session, int c, int r, const std::string&
     Entry& note = doc.CategoryNotes[c][static_cast<std::size_t>(r)];
     std::string stored = fileName + '\x01' + text;
     if (stored != note.text) {
+        WillChangeNote(doc, c, r);
         note.text = std::move(stored);
         NoteChanged(session, c, r);
     }
@@ -115,6 +117,7 @@ std::string ResolveLinkedConflict(Session& session, int c, int r) {
     if (answer != Answer::No && !edits.empty()) {
         auto& notes = doc.CategoryNotes[c];
         if (notes.size() <= static_cast<std::size_t>(kMaxRows)) {
+            WillInsertNotes(doc, c, static_cast<int>(notes.size()), 1);
             EnsureOptionLine(doc, c, static_cast<int>(notes.size()) - 1);
             notes.push_back({std::move(edits), 0});
             doc.OptionLines[c].resize(notes.size());
@@ -162,6 +165,9 @@ void EnsureCell(Session& session, int c, int r, BindingView* view) {
     TessaryDocument& doc = session.doc;
     auto& notes = doc.CategoryNotes[c];
     auto& options = doc.OptionLines[c];
+    if (notes.size() <= static_cast<std::size_t>(r))
+        WillInsertNotes(doc, c, static_cast<int>(notes.size()),
+                        r + 1 - static_cast<int>(notes.size()));
     while (notes.size() <= static_cast<std::size_t>(r)) {
         const std::size_t index = notes.size();
         notes.push_back({std::string(), 0});
@@ -170,7 +176,10 @@ void EnsureCell(Session& session, int c, int r, BindingView* view) {
         if (options.size() == index) options.emplace_back(" ");
     }
     Debug(session, "EC:2");
-    if (notes[0].text.empty()) notes[0].text = "Untitled " + std::to_string(c);
+    if (notes[0].text.empty()) {
+        WillChangeNote(doc, c, 0);
+        notes[0].text = "Untitled " + std::to_string(c);
+    }
     Debug(session, "EC:3");
     if (view) view->RepaintColumn(c);
     Debug(session, "EC:4");
@@ -269,6 +278,7 @@ void NoteBinding::BindEmptyCell() {
 void NoteBinding::Write(int c, int r, std::string_view text) {
     TessaryDocument& doc = session_.doc;
     if (!CellExists(c, r)) return;
+    WillChangeNote(doc, c, r);
     if (IsPadNote(doc, c, r)) {
         while (IsPadNote(doc, c, r))
             ClearPadNote(doc, c, r);
@@ -326,6 +336,8 @@ Cell NoteBinding::Store(Cell target, const std::string& newText) {
     ViewState& view = session_.view;
     const int tc = target.category, tr = target.row;
     view.AutosaveTimerEnabled = false;
+    // The edits of one note, left or stored, are one step.
+    HistoryStep step(session_, "Typing", true, target);
     if (view.BroadcasterListChanged) RebuildBroadcasterList(session_);
     EnsureCell(session_, tc, tr, view_);
     if (!CellExists(tc, tr)) return target;

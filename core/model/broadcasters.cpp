@@ -1,5 +1,6 @@
 #include "core/model/broadcasters.h"
 
+#include "core/model/history.h"
 #include "core/model/options.h"
 
 #include <algorithm>
@@ -67,7 +68,9 @@ void RebuildBroadcasterList(Session& session) {
 }
 
 void PrepareOptionLinesAfterOpen(Session& session) {
-    // A co-editor binding does not outlive the session that made it.
+    // A co-editor binding does not outlive the session that made it. Part of opening:
+    // not recorded for undo (the scan runs on two threads).
+    const HistoryPause opening(session.doc);
     ScanOptionLines(session, true);
 }
 

@@ -1,5 +1,6 @@
 #include "core/model/document.h"
 
+#include "core/model/history.h"
 #include "core/model/options.h"
 #include "core/text/win1252.h"
 
@@ -41,14 +42,26 @@ bool HasTag(TessaryDocument& doc, int c, int r, std::string_view tag) {
     return OptionLine(doc, c, r).find(tag) != std::string::npos;
 }
 
+namespace {
+
+// Marks that follow the editor rather than the user's commands: kept in a command's step,
+// never a step of their own.
+bool IncidentalTag(std::string_view tag) {
+    return tag == tags::CursorPosn || tag == tags::CoEditor || tag == tags::FindScope;
+}
+
+} // namespace
+
 void AddTag(TessaryDocument& doc, int c, int r, std::string_view tag) {
+    WillChangeNote(doc, c, r, IncidentalTag(tag));
     OptionLine(doc, c, r).append(tag);
 }
 
 void RemoveTag(TessaryDocument& doc, int c, int r, std::string_view tag, size_t payloadLength) {
-    auto& line = OptionLine(doc, c, r);
-    auto at = line.find(tag);
-    if (at != std::string::npos) line.erase(at, tag.size() + payloadLength);
+    auto at = OptionLine(doc, c, r).find(tag);
+    if (at == std::string::npos) return;
+    WillChangeNote(doc, c, r, IncidentalTag(tag));
+    OptionLine(doc, c, r).erase(at, tag.size() + payloadLength);
 }
 
 std::string DisplayLine(std::string_view text, size_t maxLength, bool keepHigh,
@@ -141,6 +154,7 @@ HeaderSettings HeaderSettingsOf(const TessaryDocument& doc) {
 }
 
 void SetHeaderSettings(TessaryDocument& doc, const HeaderSettings& values) {
+    WillChangeHeader(doc);
     doc.ThumbtackCol = values.thumbtackCol;
     doc.ThumbtackRow = values.thumbtackRow;
     doc.ClassNames = values.classNames;

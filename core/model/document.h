@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,6 +31,17 @@ struct CategorySums {
 using StringList = std::vector<std::string>;
 
 constexpr std::int32_t kDefaultClassText[4] = {0x0000FF, 0x006000, 0x800000, 0x4080FF};
+
+class UndoHistory;
+
+// The document's undo history (core/model/history.h), when it keeps one. A copy of the
+// document starts without one.
+struct HistoryHandle {
+    std::shared_ptr<UndoHistory> history;
+    HistoryHandle() = default;
+    HistoryHandle(const HistoryHandle&) noexcept {}
+    HistoryHandle& operator=(const HistoryHandle&) noexcept { return *this; }
+};
 
 struct TessaryDocument {
     TessaryDocument();
@@ -67,6 +79,8 @@ struct TessaryDocument {
     // CategoryTextChanged; a changed number of entries is noticed anyway.
     std::array<CategorySums, kMaxCategories + 1> CountSums{};
     int CountSumsMethod = -1; // the counting method and mode they were made with
+
+    HistoryHandle Undo;
 
     bool InUse(int c) const { return c >= 1 && c <= kMaxCategories && !CategoryNotes[c].empty(); }
     // Number of rows (entries after the name); 0 for a category not in use.

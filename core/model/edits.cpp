@@ -2,6 +2,7 @@
 
 #include "core/model/derived.h"
 #include "core/model/filekind.h"
+#include "core/model/history.h"
 #include "core/model/options.h"
 #include "core/model/plaintext.h"
 #include "core/model/sums.h"
@@ -44,6 +45,7 @@ bool AddNoteToCategory(Session& session, std::string_view name, std::string_view
             session.ui.Message("Can`t add note: category neither found nor addable!");
             return false;
         }
+        WillReplaceCategory(doc, target);
         doc.CategoryNotes[target].push_back({std::string(name), 0});
         doc.OptionLines[target].assign(1, " ");
         view.GridColCount = std::max(view.GridColCount, target + 1);
@@ -66,6 +68,8 @@ bool AddNoteToCategory(Session& session, std::string_view name, std::string_view
     // it holds characters plain Windows-1252 text cannot hold: they would become "?".
     if (IsRtf(note) && !session.ui.ClipboardHasRtf() && !rtf::HoldsCharactersBeyond1252(note))
         note = MakePlain(note);
+    if (IsRtf(note) && !session.ui.ClipboardHasRtf()) note = MakePlain(note);
+    WillInsertNotes(doc, target, 1, 1);
     auto& notes = doc.CategoryNotes[target];
     notes.insert(notes.begin() + 1, Entry{std::move(note), 0});
     EnsureOptionLine(doc, target, 0);
@@ -116,6 +120,7 @@ bool PlaintextifyTessary(Session& session) {
                 ++kept;
                 continue;
             }
+            WillChangeNote(doc, c, r);
             text = MakePlain(text);
             NoteChanged(session, c, r);
         }

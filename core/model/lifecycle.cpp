@@ -3,6 +3,7 @@
 #include "core/base/files.h"
 #include "core/model/derived.h"
 #include "core/model/filekind.h"
+#include "core/model/history.h"
 
 #include "core/model/operations.h"
 #include "core/model/outcomes.h"
@@ -29,6 +30,7 @@ bool ReadAndLoad(Session& session, const std::string& path, LifecycleHost& host)
     host.LoadSideFiles(path);
     session.doc.TYFileName = path;
     session.doc.DocumentChanged = false;
+    ClearHistory(session.doc);
     DocumentReplaced(session);
     return true;
 }
@@ -127,6 +129,7 @@ bool CloseCurrentTessary(Session& session, LifecycleHost& host) {
                            Buttons::OkCancel, Answer::Cancel) != Answer::Ok)
         return false;
     session.view.AutosaveTimerEnabled = false;
+    ClearHistory(session.doc);
     ClearCategoriesFrom(session.doc, 1);
     session.doc.RowLabels.clear();
     session.doc.TYFileName.clear();

@@ -1,5 +1,6 @@
 #include "core/model/options.h"
 
+#include "core/model/history.h"
 #include "core/model/session.h"
 
 #include <algorithm>
@@ -59,9 +60,10 @@ void SetFlag(TessaryDocument& doc, int c, int r, std::string_view tag) {
 
 // Removal that puts what followed the tag first ("after + before").
 void RemoveFlagRotating(TessaryDocument& doc, int c, int r, std::string_view tag) {
+    if (OptionLine(doc, c, r).find(tag) == std::string::npos) return;
+    WillChangeNote(doc, c, r, tag == tags::FindScope);
     std::string& line = OptionLine(doc, c, r);
     auto at = line.find(tag);
-    if (at == std::string::npos) return;
     line = line.substr(at + tag.size()) + line.substr(0, at);
 }
 
@@ -70,11 +72,13 @@ std::int32_t GetTenDigits(TessaryDocument& doc, int c, int r, std::string_view t
 }
 
 void SetTenDigits(TessaryDocument& doc, int c, int r, std::string_view tag, std::int32_t value) {
+    WillChangeNote(doc, c, r, tag == tags::CursorPosn || tag == tags::CoEditor);
     RemoveTag(doc, c, r, tag, 10);
     OptionLine(doc, c, r).append(tag).append(ZeroPad(value, 10));
 }
 
 void SetId(TessaryDocument& doc, int c, int r, std::string_view tag, std::string_view id) {
+    WillChangeNote(doc, c, r);
     RemoveTag(doc, c, r, tag, 8);
     OptionLine(doc, c, r).append(tag).append(id);
 }
@@ -144,6 +148,7 @@ int GetNoteClass(TessaryDocument& doc, int c, int r) {
     return ParseLeadingInt(Payload(doc, c, r, tags::Class, 2));
 }
 void SetNoteClass(TessaryDocument& doc, int c, int r, int n) {
+    WillChangeNote(doc, c, r);
     ClearNoteClass(doc, c, r);
     if (n >= 0 && n < 100) OptionLine(doc, c, r).append(tags::Class).append(ZeroPad(n, 2));
 }
@@ -169,9 +174,10 @@ bool HasNoteColors(TessaryDocument& doc, int c, int r) {
 }
 
 void ClearNoteColors(TessaryDocument& doc, int c, int r) {
+    if (OptionLine(doc, c, r).find(tags::Foreground) == std::string::npos) return;
+    WillChangeNote(doc, c, r);
     std::string& line = OptionLine(doc, c, r);
     auto fg = line.find(tags::Foreground);
-    if (fg == std::string::npos) return;
     std::string_view rest = std::string_view(line).substr(fg);
     auto bg = rest.find(tags::Background);
     size_t end;
@@ -185,6 +191,7 @@ void ClearNoteColors(TessaryDocument& doc, int c, int r) {
 }
 
 void SetNoteColors(TessaryDocument& doc, int c, int r, std::int32_t text, std::int32_t background) {
+    WillChangeNote(doc, c, r);
     ClearNoteColors(doc, c, r);
     OptionLine(doc, c, r)
         .append(tags::Foreground)
@@ -266,6 +273,7 @@ std::int32_t GetLinkedTimeHigh(TessaryDocument& doc, int c, int r) {
     return both.size() > 10 ? ParseTimeHalf(both.substr(10)) : 0;
 }
 void SetLinkedTime(TessaryDocument& doc, int c, int r, LinkedTime time) {
+    WillChangeNote(doc, c, r);
     ClearLinked(doc, c, r);
     OptionLine(doc, c, r)
         .append(tags::Linked)
@@ -330,6 +338,7 @@ std::string SetBroadcaster(Session& session, int c, int r) {
     std::string id = FormatSyncId(session.Ticks());
     while (inUse(id))
         id = FormatSyncId(session.Ticks());
+    WillChangeNote(doc, c, r);
     OptionLine(doc, c, r).append(tags::Broadcaster).append(id);
     doc.BroadcasterList.push_back({id, MakeCellRef(c, r)});
     session.view.BroadcasterListChanged = true;

@@ -3,6 +3,7 @@
 #include "core/editor/notebinding.h"
 #include "core/model/counts.h"
 #include "core/model/derived.h"
+#include "core/model/history.h"
 #include "core/model/operations.h"
 #include "core/model/options.h"
 #include "core/organise/sync.h"
@@ -35,6 +36,7 @@ void ShowAllRows(Session& session, int c) {
 // Rotates notes first..last (inclusive) of category c, option lines and found marks
 // with them, so that the note at `newFirst` comes to `first`.
 void RotateNotes(TessaryDocument& doc, int c, int first, int newFirst, int last) {
+    WillRotateNotes(doc, c, first, newFirst, last);
     auto& notes = doc.CategoryNotes[static_cast<std::size_t>(c)];
     StringList& options = OptionLinesThrough(doc, c, last);
     std::rotate(notes.begin() + first, notes.begin() + newFirst, notes.begin() + last + 1);
@@ -71,6 +73,7 @@ GridRefresh AnnihilateCategories(Session& session, const std::vector<int>& colum
     for (auto it = columns.rbegin(); it != columns.rend(); ++it) {
         const int c = *it;
         if (c < 1 || c > kMaxCategories) continue;
+        WillReplaceCategory(doc, c);
         doc.CategoryNotes[c].clear();
         doc.OptionLines[c].clear();
         CategoryChanged(session, c);
@@ -101,6 +104,7 @@ GridRefresh BlankNote(Session& session, Cell at, bool keepChangedState) {
         session.ui.Message("This note is broadcasting.  Turn it off first.");
         return out;
     }
+    WillChangeNote(doc, c, r);
     Entry& note = doc.CategoryNotes[static_cast<std::size_t>(c)][static_cast<std::size_t>(r)];
     note.text.clear();
     note.tag = 0; // the found mark
@@ -127,6 +131,7 @@ GridRefresh InsertNote(Session& session, Cell at, bool ctrl) {
     if (static_cast<std::size_t>(r) > entries) {
         EnsureCell(session, c, r);
     } else if (entries < kMaxEntries) {
+        WillInsertNotes(doc, c, r, 1);
         auto& notes = doc.CategoryNotes[static_cast<std::size_t>(c)];
         StringList& options = OptionLinesThrough(doc, c, r - 1);
         notes.insert(notes.begin() + r, Entry{});
@@ -159,6 +164,7 @@ GridRefresh DeleteNote(Session& session, Cell at, bool updateCount) {
         session.ui.Message("Safety first: blank this note. [Backspace key]");
         return out;
     }
+    WillEraseNotes(doc, c, r, 1);
     notes.erase(notes.begin() + r);
     StringList& options = doc.OptionLines[static_cast<std::size_t>(c)];
     if (static_cast<std::size_t>(r) < options.size()) options.erase(options.begin() + r);
@@ -183,6 +189,7 @@ GridRefresh SwapWithNeighbourCategory(Session& session, Cell at, int dc) {
     if (!GridNoteExists(doc, c, r) || to < 1 || to > session.LastColumn() || to > kMaxCategories)
         return out;
     EnsureCell(session, to, r);
+    WillSwapNotes(doc, {c, r}, {to, r});
     auto& a = doc.CategoryNotes[static_cast<std::size_t>(c)][static_cast<std::size_t>(r)];
     auto& b = doc.CategoryNotes[static_cast<std::size_t>(to)][static_cast<std::size_t>(r)];
     std::swap(a, b);
@@ -210,6 +217,7 @@ GridRefresh SwapWithNeighbourRow(Session& session, Cell at, int dr) {
         EnsureCell(session, c, to);
     }
     auto& notes = doc.CategoryNotes[static_cast<std::size_t>(c)];
+    WillSwapNotes(doc, {c, r}, {c, to});
     StringList& options = OptionLinesThrough(doc, c, std::max(r, to));
     std::swap(notes[static_cast<std::size_t>(r)], notes[static_cast<std::size_t>(to)]);
     std::swap(options[static_cast<std::size_t>(r)], options[static_cast<std::size_t>(to)]);

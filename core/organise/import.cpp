@@ -6,6 +6,7 @@
 #include "core/model/derived.h"
 #include "core/model/document.h"
 #include "core/model/edits.h"
+#include "core/model/history.h"
 #include "core/model/options.h"
 #include "core/rtf/reader.h"
 #include "core/rtf/writer.h"
@@ -183,6 +184,7 @@ ImportOutcome ImportTextFiles(Session& session, const std::vector<std::string>& 
     session.Status("");
 
     if (!notes.empty() || !report.empty()) {
+        WillReplaceCategory(doc, first);
         auto& category = doc.CategoryNotes[first];
         auto& options = doc.OptionLines[first];
         category.clear();
@@ -300,7 +302,16 @@ int AppendTessary(Session& session, const std::string& path) {
     session.view.AutosaveTimerEnabled = false;
     const std::string keptName = doc.TYFileName;
     RebuildBroadcasterList(session);
-    const ReadStatus status = ReadTyxFile(session, path, first);
+    // The categories the read fills, and the header, are kept as they were; the read
+    // itself records nothing.
+    for (int c = first; c <= kMaxCategories; ++c)
+        WillReplaceCategory(doc, c);
+    WillChangeHeader(doc);
+    ReadStatus status = kReadFailed;
+    {
+        HistoryPause reading(doc);
+        status = ReadTyxFile(session, path, first);
+    }
     doc.TYFileName = keptName;
     if (status != kReadOk || !doc.InUse(first)) return -1;
     RenewImportedIds(session, first, session.LastColumn());

@@ -4,6 +4,7 @@
 #include "core/editor/notebinding.h"
 #include "core/model/derived.h"
 #include "core/model/edits.h"
+#include "core/model/history.h"
 #include "core/model/options.h"
 #include "core/storage/output.h"
 
@@ -24,6 +25,7 @@ bool LinkNoteToFile(Session& session, int c, int r, const std::string& path) {
     EnsureCell(session, c, r);
     while (IsLinkedUnsaved(doc, c, r))
         ClearLinkedUnsaved(doc, c, r);
+    WillChangeNote(doc, c, r);
     doc.CategoryNotes[c][static_cast<std::size_t>(r)].text = path;
     SetLinked(doc, c, r, path);
     NoteChanged(session, c, r);
@@ -42,6 +44,7 @@ bool UnlinkNote(Session& session, int c, int r) {
     const std::string& stored = doc.CategoryNotes[c][static_cast<std::size_t>(r)].text;
     const std::size_t mark = stored.find('\x01');
     std::string text = mark == std::string::npos ? std::string() : stored.substr(mark + 1);
+    WillChangeNote(doc, c, r);
     doc.CategoryNotes[c][static_cast<std::size_t>(r)].text = std::move(text);
     while (IsLinked(doc, c, r))
         ClearLinked(doc, c, r);

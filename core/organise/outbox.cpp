@@ -3,6 +3,7 @@
 #include "core/editor/notebinding.h"
 #include "core/model/counts.h"
 #include "core/model/derived.h"
+#include "core/model/history.h"
 #include "core/model/operations.h"
 #include "core/model/options.h"
 #include "core/organise/sync.h"
@@ -182,6 +183,7 @@ GridRefresh CombineOutboxHere(Session& session, Cell at) {
         return out;
     }
     EnsureCell(session, tc, tr);
+    WillChangeNote(doc, tc, tr);
     doc.CategoryNotes[static_cast<std::size_t>(tc)][static_cast<std::size_t>(tr)].text =
         rtf::WriteRtf(combined);
     NoteChanged(session, tc, tr);
@@ -396,6 +398,7 @@ GridRefresh PlaceOutboxHere(Session& session, Cell at, bool move) {
             Entry& source =
                 doc.CategoryNotes[static_cast<std::size_t>(c)][static_cast<std::size_t>(r)];
             if (move) {
+                WillChangeNote(doc, c, r);
                 if (clearAfter) RemoveFromOutbox(doc, c, r);
                 gathered.push_back(
                     {Entry{std::move(source.text), 0}, OptionLine(doc, c, r), false});
@@ -420,6 +423,7 @@ GridRefresh PlaceOutboxHere(Session& session, Cell at, bool move) {
     EnsureOptionLine(doc, tc, tr - 1);
     auto& notes = doc.CategoryNotes[static_cast<std::size_t>(tc)];
     StringList& options = doc.OptionLines[static_cast<std::size_t>(tc)];
+    WillInsertNotes(doc, tc, tr, static_cast<int>(gathered.size()));
     std::vector<Entry> newNotes;
     StringList newOptions;
     newNotes.reserve(gathered.size());
@@ -497,6 +501,7 @@ GridRefresh TransferOutboxToNew(Session& session) {
         DropTemporary(session, temporary);
         return {};
     }
+    WillReplaceCategory(doc, c);
     doc.CategoryNotes[static_cast<std::size_t>(c)].assign(1, Entry{});
     doc.OptionLines[static_cast<std::size_t>(c)].assign(1, std::string());
     CategoryChanged(session, c);
@@ -517,6 +522,7 @@ GridRefresh TransferOutboxToNew(Session& session) {
         DropTemporary(session, temporary);
         return out;
     }
+    WillChangeNote(doc, c, 0);
     doc.CategoryNotes[static_cast<std::size_t>(c)][0].text = name;
     CategoryChanged(session, c);
     if (c > session.LastColumn()) session.view.GridColCount = c + 1;
@@ -649,6 +655,7 @@ GridRefresh DestroyOutbox(Session& session) {
         for (int r = 1; r < EntryCount(doc, c); ++r) {
             if (!Marked(doc, c, r)) continue;
             CollectBroadcasters(session, c, r, r, gone);
+            WillChangeNote(doc, c, r);
             doc.CategoryNotes[static_cast<std::size_t>(c)][static_cast<std::size_t>(r)] = Entry{};
             OptionLine(doc, c, r).clear();
             touched = true;

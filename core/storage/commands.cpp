@@ -2,6 +2,7 @@
 
 #include "core/base/ascii.h"
 #include "core/base/files.h"
+#include "core/model/history.h"
 
 #include "core/model/derived.h"
 #include "core/model/lifecycle.h"
@@ -186,6 +187,7 @@ void OpenDocument(Session& session, const std::string& path, WindowChanges& wind
         return;
     }
     window.Merge(LoadSideFiles(session, path));
+    ClearHistory(session.doc);
     session.doc.DocumentChanged = false;
     session.view.AutosaveTimerEnabled = false;
     AddToHistory(session.doc, path);
@@ -401,6 +403,7 @@ void CloseDocumentModel(Session& session) {
     // No copy of the document runs on after it is closed; a failure is told later.
     DocumentBackup(session).Wait();
     TessaryDocument& doc = session.doc;
+    ClearHistory(doc);
     ClearCategoriesFrom(doc, 1);
     doc.RowLabels.clear();
     doc.TYFileName.clear();

@@ -3,6 +3,7 @@
 #include "core/base/ascii.h"
 #include "core/base/faults.h"
 #include "core/base/files.h"
+#include "core/model/history.h"
 
 #include "core/editor/notebinding.h"
 #include "core/model/operations.h"
@@ -705,12 +706,17 @@ void WriteTyxRecord(OutputFile& out, Session& session, int c, int r,
     }
     // Most texts are already in the form the reader gives back and go out unchanged.
     const bool asItIs = WrittenAsItIs(*text);
-    if (!asItIs && text == &stored) CleanRecordText(stored);
+    if (!asItIs && text == &stored) {
+        WillChangeNote(doc, c, r);
+        CleanRecordText(stored);
+    }
     // An option line is the rest of one line: a line break would split the record.
     std::string& options = OptionLine(doc, c, r);
     auto lineBreak = [](char ch) { return ch == '\r' || ch == '\n'; };
-    if (std::any_of(options.begin(), options.end(), lineBreak))
+    if (std::any_of(options.begin(), options.end(), lineBreak)) {
+        WillChangeNote(doc, c, r);
         options.erase(std::remove_if(options.begin(), options.end(), lineBreak), options.end());
+    }
     out.Write(r == 0 ? std::string_view("1 0 ") : std::string_view("0 0 "));
     out.Write(options);
     out.Write("\r\n");

@@ -1,6 +1,7 @@
 #include "core/storage/write_document.h"
 
 #include "core/editor/notebinding.h"
+#include "core/model/history.h"
 #include "core/model/navigation.h"
 #include "core/model/operations.h"
 #include "core/model/options.h"
@@ -70,14 +71,20 @@ struct Writer {
 
 bool WriteDocument(Session& session, const std::string& target, bool outbox, int classNumber,
                    bool flushToDisk) {
+    // What the writers tidy in the notes on the way out is not a step of its own.
+    const HistoryTidy writing(session.doc);
     TessaryDocument& doc = session.doc;
     const int last = std::min(session.LastColumn(), kMaxCategories);
 
     // Trailing empty entries are not kept.
     for (int c = 1; c <= last; ++c) {
         auto& notes = doc.CategoryNotes[c];
-        while (!notes.empty() && RecordTextEmpty(notes.back().text))
-            notes.pop_back();
+        std::size_t keep = notes.size();
+        while (keep > 0 && RecordTextEmpty(notes[keep - 1].text))
+            --keep;
+        if (keep == notes.size()) continue;
+        WillChangeTail(doc, c, static_cast<int>(keep));
+        notes.resize(keep);
     }
     if (session.view.EditorChooserIndex == Index(EditorPage::NotesInCategory))
         session.Notify([](DocumentObserver& o) { o.NavigatorsChanged(); });

@@ -121,6 +121,50 @@ private slots:
         QCOMPARE(doc.NoteText(1, 1), std::string("four"));
         QCOMPARE(doc.RowCount(1), 3);
     }
+    // A menu command is one step, named in the Note menu; Ctrl+Z in the grid undoes it and
+    // Ctrl+Shift+Z redoes it, while Ctrl+Z in the editor stays the editor's.
+    void ctrlZInTheGridUndoesTheLastCommand() {
+        Fixture f;
+        f.Start();
+        TessaryDocument& doc = f.session.doc;
+        AddToOutbox(doc, 1, 2);
+        ActionRegistry& actions = f.window.actions();
+        QMenu* special = nullptr;
+        for (QMenu* m : f.window.gridPopupMenu()->findChildren<QMenu*>())
+            if (m->title() == "Outbox Special") special = m;
+        QVERIFY(special);
+        QAction* destroy = nullptr;
+        for (QAction* a : special->actions())
+            if (a->text() == "Destroy Outboxed Notes") destroy = a;
+        QVERIFY(destroy);
+        f.port.answers = {Answer::Yes};
+        destroy->trigger();
+        QCOMPARE(doc.NoteText(1, 2), std::string());
+
+        QMenu* noteMenu = f.window.findChild<QMenu*>("NoteM");
+        QVERIFY(noteMenu);
+        emit noteMenu->aboutToShow();
+        QCOMPARE(actions.get(Act::Undo)->text(), QString("U&ndo Destroy Outboxed Notes"));
+        QCOMPARE(actions.get(Act::Redo)->text(), QString("R&edo"));
+
+        auto* editor = f.window.findChild<QTextEdit*>("Editor");
+        QWidget* grid = f.Child("NoteGrid");
+        QVERIFY(editor && grid);
+        editor->setFocus();
+        QTest::keyClick(editor, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(doc.NoteText(1, 2), std::string());
+
+        grid->setFocus();
+        QTest::keyClick(grid, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(doc.NoteText(1, 2), std::string("four"));
+        QVERIFY(IsOutboxed(doc, 1, 2));
+        QVERIFY(doc.DocumentChanged);
+        emit noteMenu->aboutToShow();
+        QCOMPARE(actions.get(Act::Redo)->text(), QString("R&edo Destroy Outboxed Notes"));
+
+        QTest::keyClick(grid, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(doc.NoteText(1, 2), std::string());
+    }
     // "Navigator -> Outbox" takes the grid navigator's entries: the bookmarked note.
     void navigatorEntriesJoinTheOutbox() {
         Fixture f;
