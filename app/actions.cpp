@@ -144,6 +144,13 @@ const std::vector<ActionSpec>& Specs() {
         {Act::OpenFileIntoEditor, "Open File..."},
         {Act::LinkNoteToFile, "Lin&k to File..."},
         {Act::UnlinkNote, "&Unlink File"},
+        {Act::PopCategories, "Categories"},
+        {Act::PopBookmarks, "Bookmarks"},
+        {Act::PopOutbox, "Outbox"},
+        {Act::PopFoundNotes, "Found Notes"},
+        {Act::PopBroadcasters, "Broadcasters"},
+        {Act::PopReceivers, "Receivers"},
+        {Act::PopSynchroNotes, "SynchroNotes"},
     };
     return specs;
 }

@@ -143,6 +143,14 @@ enum class Act {
     OpenFileIntoEditor,
     LinkNoteToFile,
     UnlinkNote,
+    // The "&Pop" menu: a picker of one kind of cell each, jumping to the chosen one
+    PopCategories,
+    PopBookmarks,
+    PopOutbox,
+    PopFoundNotes,
+    PopBroadcasters,
+    PopReceivers,
+    PopSynchroNotes,
     Count_
 };
 inline constexpr int kActCount = static_cast<int>(Act::Count_);

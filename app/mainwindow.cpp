@@ -12,6 +12,7 @@
 #include "app/integrationcommands.h"
 #include "app/menufocus.h"
 #include "app/menulayouts.h"
+#include "app/navigatorcommands.h"
 #include "app/navigators.h"
 #include "app/outboxcommands.h"
 #include "app/panelayout.h"
@@ -116,6 +117,8 @@ TJB2::TJB2(Session& session, QtUiPort& port, ConfigurationLocation config, QWidg
             gridInput_->Apply(out);
             if (out.acted) noteGrid_->setFocus(Qt::OtherFocusReason);
         });
+    ConnectNavigatorCommands(*actions_, session_, *navigators_, *gridInput_, *noteEditor_,
+                             panes_->gridTip());
     // The pointer over the window's free areas shows the document's path again.
     for (QWidget* w : {&panes_->central(), &panes_->gridBar(), &counts_->documentPanel()}) {
         w->setMouseTracking(true);
