@@ -1,6 +1,7 @@
 #include "app/editorboxclicks.h"
 
 #include "core/editor/insertions.h"
+#include "core/find/search.h"
 #include "core/model/navigation.h"
 #include "core/text/win1252.h"
 #include "editor/editor.h"
@@ -24,8 +25,9 @@ QString FromWin1252Text(const std::string& text) {
 
 } // namespace
 
-EditorBoxClicks::EditorBoxClicks(Session& session, Editor& editor, QObject* parent)
-    : QObject(parent), session_(session), editor_(editor) {}
+EditorBoxClicks::EditorBoxClicks(Session& session, Editor& editor,
+                                 const FindLinesResult& foundLines, QObject* parent)
+    : QObject(parent), session_(session), editor_(editor), foundLines_(foundLines) {}
 
 QString EditorBoxClicks::SpecialText(int tag, const QDateTime& when) {
     const QLocale locale;
@@ -54,8 +56,11 @@ void EditorBoxClicks::Click(int item, int tag) {
     };
     switch (page) {
     case EditorPage::EditorPreview:
+        GoToLine(tag);
+        return;
     case EditorPage::FoundLines:
         GoToLine(tag);
+        SelectFoundTerm(tag);
         return;
     case EditorPage::BoilerplateText:
         if (const std::string* entry = entryOf(session_.doc.BoilerplateList))
@@ -90,6 +95,27 @@ void EditorBoxClicks::GoToLine(int line) {
     c.setPosition(editor_.LineStartPosition(std::max(line, 0)));
     editor_.setTextCursor(c);
     editor_.ensureCursorVisible();
+}
+
+void EditorBoxClicks::SelectFoundTerm(int line) {
+    const int count = editor_.LineCount();
+    if (line < 0 || line >= count) return;
+    const int start = editor_.LineStartPosition(line);
+    const int end = line + 1 < count ? editor_.LineStartPosition(line + 1) : editor_.TextLength();
+    QTextCursor c = editor_.textCursor();
+    c.setPosition(start);
+    c.setPosition(end, QTextCursor::KeepAnchor);
+    const std::u32string text = c.selectedText().toStdU32String();
+    find::SearchOptions options;
+    options.matchCase = foundLines_.matchCase;
+    options.wholeWords = foundLines_.wholeWords;
+    for (const std::string& term : foundLines_.terms) {
+        const std::u32string pattern = QString::fromStdString(term).toStdU32String();
+        const std::size_t at = find::Find(pattern, text, 1, options);
+        if (at == 0) continue;
+        editor_.SetSelection(start + static_cast<int>(at) - 1, static_cast<int>(pattern.size()));
+        return;
+    }
 }
 
 void EditorBoxClicks::Insert(const QString& text, InsertionKind kind) {

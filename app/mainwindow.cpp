@@ -117,8 +117,6 @@ TJB2::TJB2(Session& session, QtUiPort& port, ConfigurationLocation config, QWidg
             gridInput_->Apply(out);
             if (out.acted) noteGrid_->setFocus(Qt::OtherFocusReason);
         });
-    ConnectNavigatorCommands(*actions_, session_, *navigators_, *gridInput_, *noteEditor_,
-                             panes_->gridTip());
     // The pointer over the window's free areas shows the document's path again.
     for (QWidget* w : {&panes_->central(), &panes_->gridBar(), &counts_->documentPanel()}) {
         w->setMouseTracking(true);
@@ -157,6 +155,8 @@ TJB2::TJB2(Session& session, QtUiPort& port, ConfigurationLocation config, QWidg
     edColors_ = new TEdColors(this);
     scw_ = new TSCW(*noteGrid_, this);
     tray_->SetCompanions(findWindow_, preview_, trayPad_);
+    ConnectNavigatorCommands(*actions_, session_, *navigators_, *gridInput_, *noteEditor_,
+                             panes_->gridTip(), findWindow_->LastFindLines());
     // Ctrl+F from the grid and the editor opens the find window.
     auto* find = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F), this);
     find->setContext(Qt::WindowShortcut);

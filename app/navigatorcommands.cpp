@@ -20,7 +20,8 @@ namespace tessary {
 
 EditorBoxClicks& ConnectNavigatorCommands(ActionRegistry& actions, Session& session,
                                           NavigatorPanes& navigators, GridInput& grid,
-                                          NoteEditor& editor, QLabel& gridTip) {
+                                          NoteEditor& editor, QLabel& gridTip,
+                                          const FindLinesResult& foundLines) {
     QObject* context = &navigators;
     QObject::connect(&navigators, &NavigatorPanes::classifyEntries, context,
                      [&grid](const QList<int>& tags, int k) {
@@ -47,7 +48,7 @@ EditorBoxClicks& ConnectNavigatorCommands(ActionRegistry& actions, Session& sess
                          navigators.ShowPreview(false);
                      });
 
-    auto* clicks = new EditorBoxClicks(session, editor, &navigators);
+    auto* clicks = new EditorBoxClicks(session, editor, foundLines, &navigators);
     QObject::connect(&navigators, &NavigatorPanes::editorEntryChosen, clicks,
                      [clicks](int item, int tag) { clicks->Click(item, tag); });
     // "Notes in this category": the list keeps its place while the editor loads the note.

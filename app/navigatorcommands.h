@@ -13,12 +13,15 @@ class EditorBoxClicks;
 class GridInput;
 class NavigatorPanes;
 class NoteEditor;
+struct FindLinesResult;
 struct Session;
 
-// Connects the navigators' signals and the "&Pop" actions. Returns the editor
-// navigator's click handler (a child of `navigators`).
+// Connects the navigators' signals and the "&Pop" actions; `foundLines` is the last Find
+// Lines, whose terms a click on a found line selects. Returns the editor navigator's
+// click handler (a child of `navigators`).
 EditorBoxClicks& ConnectNavigatorCommands(ActionRegistry& actions, Session& session,
                                           NavigatorPanes& navigators, GridInput& grid,
-                                          NoteEditor& editor, QLabel& gridTip);
+                                          NoteEditor& editor, QLabel& gridTip,
+                                          const FindLinesResult& foundLines);
 
 } // namespace tessary

@@ -34,7 +34,8 @@ struct Clicks {
     test::ScriptedPort port;
     Session session{port};
     Editor editor;
-    EditorBoxClicks clicks{session, editor, nullptr};
+    FindLinesResult foundLines;
+    EditorBoxClicks clicks{session, editor, foundLines, nullptr};
 
     Clicks() {
         clicks.clock = [] { return QDateTime(QDate(2026, 3, 7), QTime(14, 5, 9)); };
@@ -140,6 +141,28 @@ private slots:
         f.clicks.Click(2, MakeCellRef(4, 3));
         QCOMPARE(chosen, QList<int>{MakeCellRef(4, 3)});
         QCOMPARE(f.Text(), "keep");
+    }
+
+    void foundLineSelectsItsFirstTerm_data() {
+        QTest::addColumn<bool>("matchCase");
+        QTest::addColumn<int>("line");
+        QTest::addColumn<QString>("selected");
+        QTest::newRow("first term of the list that the line holds") << false << 1 << "Beta";
+        QTest::newRow("case kept when asked") << true << 1 << "alp";
+        QTest::newRow("line without a term: the caret at its start") << false << 0 << "";
+    }
+    void foundLineSelectsItsFirstTerm() {
+        QFETCH(bool, matchCase);
+        QFETCH(int, line);
+        QFETCH(QString, selected);
+        Clicks f;
+        f.Page(EditorPage::FoundLines);
+        f.foundLines.terms = {"beta", "alp"};
+        f.foundLines.matchCase = matchCase;
+        f.SetText("one\nalpha Beta alp\nbeta", 0, 0);
+        f.clicks.Click(0, line);
+        QCOMPARE(f.editor.textCursor().selectedText(), selected);
+        if (selected.isEmpty()) QCOMPARE(f.editor.SelStart(), f.editor.LineStartPosition(line));
     }
 
     void listTextsAreMadeOnlyForTheEntriesDrawn() {
