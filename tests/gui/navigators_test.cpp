@@ -16,6 +16,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QListView>
 #include <QListWidget>
 #include <QLocale>
@@ -248,7 +249,7 @@ private slots:
         test::TempDir dir;
         test::WriteAll(dir.File("JB2e.cfg"), "SaveOnExit=0\r\n");
         test::WriteAll(dir.File("d.tyx"), "0 0\r\nCatCount=2\r\n~end~\r\n1 0 \r\nA~end~\r\n0 0 "
-                                          "\r\none~end~\r\n0 0 [B]\r\ntwo~end~\r\n2 0 \r\nB~end~"
+                                          "\r\none~end~\r\n0 0 [B]\r\ntwo~end~\r\n1 0 \r\nB~end~"
                                           "\r\n0 0 [B]\r\nthree~end~\r\n");
         TJB2 window{session, qtPort, dir.File("JB2e.cfg")};
         window.FormCreate({QString::fromStdString(dir.File("d.tyx"))});
@@ -270,6 +271,63 @@ private slots:
         QCOMPARE(session.view.CurrentCol, 1);
         QCOMPARE(session.view.CurrentRow, 2);
         QCOMPARE(session.view.EditorCell, (Cell{1, 2}));
+        window.close();
+    }
+    void gridMenuClassifiesEntriesAndShowsThePreviewInstead() {
+        test::ScriptedPort port;
+        QtUiPort qtPort;
+        Session session{port};
+        test::TempDir dir;
+        test::WriteAll(dir.File("JB2e.cfg"), "SaveOnExit=0\r\n");
+        test::WriteAll(dir.File("d.tyx"), "0 0\r\nCatCount=2\r\n~end~\r\n1 0 \r\nA~end~\r\n0 0 "
+                                          "\r\none~end~\r\n0 0 [B]\r\ntwo~end~\r\n1 0 [B]\r\nB~end~"
+                                          "\r\n0 0 \r\nthree~end~\r\n0 0 \r\nfour~end~\r\n");
+        TJB2 window{session, qtPort, dir.File("JB2e.cfg")};
+        window.FormCreate({QString::fromStdString(dir.File("d.tyx"))});
+        window.resize(1000, 700);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto* chooser = window.findChild<QComboBox*>("GridChooser");
+        auto* list = window.findChild<QListView*>("GridBox");
+        auto* menu = window.findChild<QMenu*>("GridNavPopupMenu");
+        QVERIFY(chooser && list && menu);
+        chooser->setCurrentIndex(Index(GridView::Bookmarks));
+        // Note (1, 2) and category 2 as a whole.
+        QCOMPARE(list->model()->rowCount(), 2);
+        QCOMPARE(list->model()->index(1, 0).data().toString(), " B");
+        emit menu->aboutToShow();
+        auto* all = window.findChild<QMenu*>("ClassifyAll");
+        auto* selected = window.findChild<QMenu*>("ClassifySelected");
+        QVERIFY(all && selected);
+        QVERIFY(all->menuAction()->isEnabled());
+        QVERIFY(!selected->menuAction()->isEnabled());
+        session.doc.ClassNames[1] = "Urgent";
+        emit all->aboutToShow();
+        QAction* second = nullptr;
+        for (QAction* a : all->actions())
+            if (a->text() == "Urgent") second = a;
+        QVERIFY(second);
+        second->trigger();
+        QCOMPARE(GetNoteClass(session.doc, 1, 2), 2);
+        QCOMPARE(GetNoteClass(session.doc, 2, 1), 2);
+        QCOMPARE(GetNoteClass(session.doc, 2, 2), 2);
+        QCOMPARE(GetNoteClass(session.doc, 1, 1), 0);
+        QVERIFY(session.doc.DocumentChanged);
+
+        auto* preview = window.findChild<QWidget*>("NavPreview");
+        QAction* inNavBox = nullptr;
+        for (QAction* a : menu->actions())
+            if (a->text() == "Note Preview in Nav Box") inNavBox = a;
+        QVERIFY(preview && inNavBox);
+        inNavBox->trigger();
+        QVERIFY(session.settings.NotePreviewInNavBox);
+        QVERIFY(preview->isVisible());
+        QVERIFY(!list->isVisible());
+        emit menu->aboutToShow();
+        QVERIFY(inNavBox->isChecked());
+        inNavBox->trigger();
+        QVERIFY(!preview->isVisible());
+        QVERIFY(list->isVisible());
         window.close();
     }
 };
