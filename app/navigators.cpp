@@ -34,6 +34,22 @@ QVBoxLayout* Column(QWidget& host) {
     return column;
 }
 
+// A list's place (its current entry and how far it is scrolled), kept over a refill of
+// the same view.
+struct ListPlace {
+    int current = -1;
+    int scroll = 0;
+    static ListPlace Of(const QListView& list) {
+        return {list.currentIndex().row(), list.verticalScrollBar()->value()};
+    }
+    void Restore(QListView& list) const {
+        if (current >= 0 && current < list.model()->rowCount())
+            list.selectionModel()->setCurrentIndex(list.model()->index(current, 0),
+                                                   QItemSelectionModel::NoUpdate);
+        list.verticalScrollBar()->setValue(scroll);
+    }
+};
+
 } // namespace
 
 NavigatorModel::NavigatorModel(TextOf text, BoldOf bold, QObject* parent)
@@ -226,6 +242,20 @@ QString NavigatorPanes::EditorLine(int row, int tag) const {
 }
 
 bool NavigatorPanes::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == mainEditor_) {
+        const int page = session_.view.EditorChooserIndex;
+        if (event->type() == QEvent::Resize && !editorRefillPending_ &&
+            (page == Index(EditorPage::EditorPreview) || page == Index(EditorPage::FoundLines))) {
+            editorRefillPending_ = true;
+            QTimer::singleShot(0, this, [this] {
+                if (!editorRefillPending_) return;
+                const ListPlace place = ListPlace::Of(*editorBox_);
+                RefillEditorList();
+                place.Restore(*editorBox_);
+            });
+        }
+        return QObject::eventFilter(watched, event);
+    }
     if (watched == gridBox_->viewport()) {
         if (event->type() == QEvent::MouseMove) {
             const QModelIndex index =
@@ -262,26 +292,6 @@ void NavigatorPanes::RefillSoon() {
     });
 }
 
-namespace {
-
-// A list's place (its current entry and how far it is scrolled), kept over a refill of
-// the same view.
-struct ListPlace {
-    int current = -1;
-    int scroll = 0;
-    static ListPlace Of(const QListView& list) {
-        return {list.currentIndex().row(), list.verticalScrollBar()->value()};
-    }
-    void Restore(QListView& list) const {
-        if (current >= 0 && current < list.model()->rowCount())
-            list.selectionModel()->setCurrentIndex(list.model()->index(current, 0),
-                                                   QItemSelectionModel::NoUpdate);
-        list.verticalScrollBar()->setValue(scroll);
-    }
-};
-
-} // namespace
-
 void NavigatorPanes::Refill() {
     refillPending_ = false;
     const int gridView = gridChooser_->currentIndex(), editorPage = editorChooser_->currentIndex();
@@ -302,12 +312,24 @@ void NavigatorPanes::Refill() {
     if (sameView) gridPlace.Restore(*gridBox_);
     hoveredRow_ = -2;
 
+    const bool samePage = editorPage == editorChooser_->currentIndex();
+    const ListPlace editorPlace = ListPlace::Of(*editorBox_);
+    RefillEditorList();
+    if (samePage) editorPlace.Restore(*editorBox_);
+}
+
+void NavigatorPanes::setMainEditor(Editor* editor) {
+    if (mainEditor_) mainEditor_->removeEventFilter(this);
+    mainEditor_ = editor;
+    if (mainEditor_) mainEditor_->installEventFilter(this);
+}
+
+void NavigatorPanes::RefillEditorList() {
+    editorRefillPending_ = false;
     const bool scratch = session_.view.EditorChooserIndex == Index(EditorPage::EditorScratchpad);
     editorBox_->setVisible(!scratch);
     scratchpad_->setVisible(scratch);
     if (scratch) return;
-    const bool samePage = editorPage == editorChooser_->currentIndex();
-    const ListPlace editorPlace = ListPlace::Of(*editorBox_);
     const int page = session_.view.EditorChooserIndex;
     editorLines_.clear();
     if ((page == Index(EditorPage::EditorPreview) || page == Index(EditorPage::FoundLines)) &&
@@ -331,7 +353,6 @@ void NavigatorPanes::Refill() {
     for (const ListEntry& e : editorEntries_)
         editorTags.push_back(e.tag);
     editorModel_->Reset(std::move(editorTags));
-    if (samePage) editorPlace.Restore(*editorBox_);
 }
 
 void NavigatorPanes::KeepEditorBoxPlace(const std::function<void()>& jump) {

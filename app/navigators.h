@@ -79,7 +79,8 @@ public:
     QMenu& gridMenu() const { return *gridMenu_; }
     void UpdateGridMenu();
     // The editor whose lines the first two editor pages list.
-    void setMainEditor(Editor* editor) { mainEditor_ = editor; }
+    // Its shown lines change with its width: the list follows when it is resized.
+    void setMainEditor(Editor* editor);
 
     QComboBox& gridChooser() const { return *gridChooser_; }
     QComboBox& editorChooser() const { return *editorChooser_; }
@@ -116,12 +117,14 @@ protected:
 private:
     void RefillSoon();
     void BuildGridMenu();
+    void RefillEditorList();
     QList<int> GridTags(bool selectedOnly) const;
     QString GridLine(int tag) const;
     QString EditorLine(int row, int tag) const;
 
     Session& session_;
     bool refillPending_ = false;
+    bool editorRefillPending_ = false;
     QComboBox* gridChooser_ = nullptr;
     QListView* gridBox_ = nullptr;
     QTextEdit* preview_ = nullptr;
