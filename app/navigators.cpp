@@ -17,6 +17,7 @@
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QSignalBlocker>
+#include <QStyledItemDelegate>
 #include <QTextEdit>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -33,6 +34,16 @@ QVBoxLayout* Column(QWidget& host) {
     column->setSpacing(0);
     return column;
 }
+
+// Entries as wide as the list, so that a long one ends in an ellipsis instead of
+// widening the list.
+class OneLineDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        return {1, QStyledItemDelegate::sizeHint(option, index).height()};
+    }
+};
 
 // A list's place (its current entry and how far it is scrolled), kept over a refill of
 // the same view.
@@ -103,6 +114,8 @@ NavigatorPanes::NavigatorPanes(Session& session, QWidget& gridHost, QWidget& edi
     gridBox_->setSelectionMode(QAbstractItemView::ExtendedSelection);
     gridBox_->setFocusPolicy(Qt::ClickFocus);
     gridBox_->setTextElideMode(Qt::ElideRight);
+    gridBox_->setItemDelegate(new OneLineDelegate(gridBox_));
+    gridBox_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     gridBox_->installEventFilter(this);
     gridBox_->setMouseTracking(true);
     gridBox_->viewport()->installEventFilter(this);
@@ -147,6 +160,8 @@ NavigatorPanes::NavigatorPanes(Session& session, QWidget& gridHost, QWidget& edi
     editorBox_->setModel(editorModel_);
     editorBox_->setUniformItemSizes(true);
     editorBox_->setTextElideMode(Qt::ElideRight);
+    editorBox_->setItemDelegate(new OneLineDelegate(editorBox_));
+    editorBox_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     connect(editorBox_, &QListView::clicked, this, [this](const QModelIndex& index) {
         emit editorEntryChosen(index.row(), index.data(Qt::UserRole).toInt());
     });
