@@ -156,7 +156,7 @@ TJB2::TJB2(Session& session, QtUiPort& port, ConfigurationLocation config, QWidg
     scw_ = new TSCW(*noteGrid_, this);
     tray_->SetCompanions(findWindow_, preview_, trayPad_);
     ConnectNavigatorCommands(*actions_, session_, *navigators_, *gridInput_, *noteEditor_,
-                             panes_->gridTip(), findWindow_->LastFindLines());
+                             panes_->gridTip(), *findWindow_);
     // Ctrl+F from the grid and the editor opens the find window.
     auto* find = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F), this);
     find->setContext(Qt::WindowShortcut);

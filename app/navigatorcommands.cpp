@@ -6,10 +6,12 @@
 #include "app/navigators.h"
 #include "core/model/broadcasters.h"
 #include "core/model/cellref.h"
+#include "core/model/navigation.h"
 #include "core/organise/navcommands.h"
 #include "core/organise/picker.h"
 #include "editor/noteeditor.h"
 #include "qtbridge/qtconvert.h"
+#include "windows/findwindow.h"
 
 #include <QLabel>
 
@@ -21,7 +23,7 @@ namespace tessary {
 EditorBoxClicks& ConnectNavigatorCommands(ActionRegistry& actions, Session& session,
                                           NavigatorPanes& navigators, GridInput& grid,
                                           NoteEditor& editor, QLabel& gridTip,
-                                          const FindLinesResult& foundLines) {
+                                          TFRWindow& findWindow) {
     QObject* context = &navigators;
     QObject::connect(&navigators, &NavigatorPanes::classifyEntries, context,
                      [&grid](const QList<int>& tags, int k) {
@@ -48,7 +50,15 @@ EditorBoxClicks& ConnectNavigatorCommands(ActionRegistry& actions, Session& sess
                          navigators.ShowPreview(false);
                      });
 
-    auto* clicks = new EditorBoxClicks(session, editor, foundLines, &navigators);
+    // A found note, once the editor holds it (the window has shown and focused the
+    // editor), shows where the last Find Notes' first term is.
+    QObject::connect(&navigators, &NavigatorPanes::gridEntryChosen, context,
+                     [&session, &findWindow](int) {
+                         if (session.view.GridChooserIndex == Index(GridView::FoundNotes))
+                             findWindow.SelectFoundNoteTerm();
+                     });
+
+    auto* clicks = new EditorBoxClicks(session, editor, findWindow.LastFindLines(), &navigators);
     QObject::connect(&navigators, &NavigatorPanes::editorEntryChosen, clicks,
                      [clicks](int item, int tag) { clicks->Click(item, tag); });
     // "Notes in this category": the list keeps its place while the editor loads the note.

@@ -13,15 +13,16 @@ class EditorBoxClicks;
 class GridInput;
 class NavigatorPanes;
 class NoteEditor;
-struct FindLinesResult;
+class TFRWindow;
 struct Session;
 
-// Connects the navigators' signals and the "&Pop" actions; `foundLines` is the last Find
-// Lines, whose terms a click on a found line selects. Returns the editor navigator's
-// click handler (a child of `navigators`).
+// Connects the navigators' signals and the "&Pop" actions. `findWindow` keeps the terms
+// of the last Find Lines, which a click on a found line selects, and of the last Find
+// Notes, which a click on a found note looks for. Returns the editor navigator's click
+// handler (a child of `navigators`).
 EditorBoxClicks& ConnectNavigatorCommands(ActionRegistry& actions, Session& session,
                                           NavigatorPanes& navigators, GridInput& grid,
                                           NoteEditor& editor, QLabel& gridTip,
-                                          const FindLinesResult& foundLines);
+                                          TFRWindow& findWindow);
 
 } // namespace tessary

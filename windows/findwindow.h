@@ -49,6 +49,10 @@ public:
     const FindLinesResult& LastFindLines() const { return lastFindLines_; }
     QString StatusText() const;
     bool StatusIsAlert() const { return alert_; }
+    // A found note was chosen in the grid navigator: selects in the note editor the first
+    // term of the last Find Notes, matched with that search's options, and scrolls it into
+    // view; without it the status line reads "?: " and the text to find.
+    void SelectFoundNoteTerm();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -88,6 +92,9 @@ private:
     QPushButton* FRCloseBtn;
     QLabel* FRWStat;
     FindLinesResult lastFindLines_;
+    // The first term of the last Find Notes and that search's options.
+    std::string lastNotesTerm_;
+    find::SearchOptions lastNotesOptions_;
     bool open_ = false;
     bool alert_ = false;
 };

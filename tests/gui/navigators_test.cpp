@@ -12,11 +12,13 @@
 #include "editor/noteeditor.h"
 #include "support/scripted_port.h"
 #include "support/temp_dir.h"
+#include "windows/findwindow.h"
 #include "windows/picker.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QListView>
 #include <QListWidget>
 #include <QLocale>
@@ -328,6 +330,38 @@ private slots:
         inNavBox->trigger();
         QVERIFY(!preview->isVisible());
         QVERIFY(list->isVisible());
+        window.close();
+    }
+    void foundNoteShowsTheFirstTermOfTheLastFindNotes() {
+        test::ScriptedPort port;
+        QtUiPort qtPort;
+        Session session{port};
+        test::TempDir dir;
+        test::WriteAll(dir.File("JB2e.cfg"), "SaveOnExit=0\r\n");
+        test::WriteAll(dir.File("d.tyx"),
+                       "0 0\r\nCatCount=1\r\n~end~\r\n1 0 \r\nA~end~\r\n0 0 \r\nalpha beta~end~"
+                       "\r\n0 0 \r\ngamma BETA delta~end~\r\n");
+        TJB2 window{session, qtPort, dir.File("JB2e.cfg")};
+        window.FormCreate({QString::fromStdString(dir.File("d.tyx"))});
+        window.resize(1000, 700);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto* find = window.findChild<TFRWindow*>("FRWindow");
+        auto* panes = window.findChild<NavigatorPanes*>();
+        auto* editor = window.findChild<NoteEditor*>();
+        QVERIFY(find && panes && editor);
+        find->findChild<QLineEdit*>("TextToFind")->setText("beta");
+        find->FindNotesClick();
+        QCOMPARE(session.view.GridChooserIndex, Index(GridView::FoundNotes));
+        emit panes->gridEntryChosen(MakeCellRef(1, 2));
+        QCOMPARE(session.view.EditorCell, (Cell{1, 2}));
+        QCOMPARE(editor->textCursor().selectedText(), "BETA");
+        QCOMPARE(editor->SelStart(), 6);
+        QVERIFY(!editor->isModified());
+        // A note that no longer holds the term says so in the find window.
+        session.doc.CategoryNotes[1][1].text = "nothing";
+        emit panes->gridEntryChosen(MakeCellRef(1, 1));
+        QCOMPARE(find->StatusText(), "?: beta");
         window.close();
     }
 };
