@@ -180,6 +180,13 @@ const std::vector<ActionSpec>& Specs() {
 
         {Act::Undo, "U&ndo", QKeySequence(Qt::CTRL | Qt::Key_Z)},
         {Act::Redo, "R&edo", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)},
+        {Act::PopCategories, "Categories"},
+        {Act::PopBookmarks, "Bookmarks"},
+        {Act::PopOutbox, "Outbox"},
+        {Act::PopFoundNotes, "Found Notes"},
+        {Act::PopBroadcasters, "Broadcasters"},
+        {Act::PopReceivers, "Receivers"},
+        {Act::PopSynchroNotes, "SynchroNotes"},
     };
     return specs;
 }

@@ -184,6 +184,14 @@ enum class Act {
     // Undo and redo of the document's commands (the grid's keys; the editor keeps its own)
     Undo,
     Redo,
+    // The "&Pop" menu: a picker of one kind of cell each, jumping to the chosen one
+    PopCategories,
+    PopBookmarks,
+    PopOutbox,
+    PopFoundNotes,
+    PopBroadcasters,
+    PopReceivers,
+    PopSynchroNotes,
     Count_
 };
 inline constexpr int kActCount = static_cast<int>(Act::Count_);

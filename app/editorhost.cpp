@@ -89,13 +89,15 @@ EditorCommandsHost::FindTerm EditorHost::FindText() {
 
 std::optional<std::vector<std::string>>
 EditorHost::ChooseEntries(const std::string& title, const std::vector<std::string>& items) {
-    // One entry at a time until the picker takes several.
     std::vector<std::string> shown;
     for (const std::string& s : items)
         shown.push_back(text::Win1252ToUtf8(s));
-    const int index = w_.session_.ui.Choose(title, shown);
-    if (index < 0 || std::size_t(index) >= items.size()) return std::nullopt;
-    return std::vector<std::string>{items[std::size_t(index)]};
+    std::vector<std::string> chosen;
+    for (const int index : w_.session_.ui.Pick(title, shown, true, 0))
+        if (index >= 0 && std::size_t(index) < items.size())
+            chosen.push_back(items[std::size_t(index)]);
+    if (chosen.empty()) return std::nullopt;
+    return chosen;
 }
 
 std::optional<QColor> EditorHost::ChooseColor(const QColor& initial,

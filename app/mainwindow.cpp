@@ -12,6 +12,7 @@
 #include "app/integrationcommands.h"
 #include "app/menufocus.h"
 #include "app/menulayouts.h"
+#include "app/navigatorcommands.h"
 #include "app/navigators.h"
 #include "app/noteclipboardcommands.h"
 #include "app/outboxcommands.h"
@@ -165,6 +166,8 @@ TJB2::TJB2(Session& session, QtUiPort& port, ConfigurationLocation config, QWidg
     tray_->SetCompanions(findWindow_, preview_, trayPad_);
     // The commands that reshape the document use the rearrange dialog.
     ConnectReshapeCommands(*actions_, {session_, *gridInput_, *noteGrid_, *newOrder_, *dialogs_});
+    ConnectNavigatorCommands(*actions_, session_, *navigators_, *gridInput_, *noteEditor_,
+                             panes_->gridTip(), *findWindow_);
     // Ctrl+F from the grid and the editor opens the find window.
     auto* find = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F), this);
     find->setContext(Qt::WindowShortcut);

@@ -123,7 +123,10 @@ const MenuLayout Outbox{"&Outbox",
                          Act::TransferOutboxToLastUsed, MenuItem::Line(), OutboxColor, OutboxClass,
                          MenuItem::Line(), Act::SynchroNoteizeOutbox, Act::DeSynchroNoteizeOutbox,
                          MenuItem::Line(), Act::ClearOutbox, Act::DestroyOutbox}};
-const MenuLayout Pop{"&Pop", nullptr, {Act::Coming}};
+const MenuLayout Pop{"&Pop",
+                     "PopM",
+                     {Act::PopCategories, Act::PopBookmarks, Act::PopOutbox, Act::PopFoundNotes,
+                      Act::PopBroadcasters, Act::PopReceivers, Act::PopSynchroNotes}};
 
 const MenuLayout View{"&View",
                       "ViewM",

@@ -5,11 +5,15 @@
 #pragma once
 
 #include "core/model/navigation.h"
+#include "core/model/navigator.h"
 #include "core/model/session.h"
 
 #include <QAbstractListModel>
+#include <QHash>
 #include <QList>
 #include <QString>
+#include <QStringList>
+#include <functional>
 #include <vector>
 
 class QAction;
@@ -23,26 +27,30 @@ namespace tessary {
 
 class Editor;
 
-// One navigator's list: a line of text per entry and the entry's tag (a cell reference
-// for the grid views, what the page needs for the editor pages) as Qt::UserRole.
+// One navigator's list: the entries' tags (a cell reference for the grid views, what the
+// page needs for the editor pages) as Qt::UserRole, and a line of text per entry that is
+// made only when the entry is drawn, so that a refill costs the scan alone.
 class NavigatorModel : public QAbstractListModel {
     Q_OBJECT
 public:
-    using QAbstractListModel::QAbstractListModel;
+    // How entry `row` with `tag` reads, and whether it is bold.
+    using TextOf = std::function<QString(int row, int tag)>;
+    using BoldOf = std::function<bool(int tag)>;
+    NavigatorModel(TextOf text, BoldOf bold, QObject* parent);
 
-    struct Line {
-        QString text;
-        int tag = 0;
-        bool bold = false;
-    };
-    void Reset(std::vector<Line> lines);
-    const std::vector<Line>& lines() const { return lines_; }
+    void Reset(std::vector<int> tags);
+    const std::vector<int>& tags() const { return tags_; }
+    int tagAt(int row) const { return tags_.at(static_cast<std::size_t>(row)); }
 
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
 
 private:
-    std::vector<Line> lines_;
+    TextOf text_;
+    BoldOf bold_;
+    std::vector<int> tags_;
+    // The texts made since the last reset, for repaints; dropped when they grow many.
+    mutable QHash<int, QString> texts_;
 };
 
 class NavigatorPanes : public QObject, public DocumentObserver {
@@ -64,11 +72,18 @@ public:
     void ChooseGridView(int index);
     void ChooseEditorPage(int index);
     void FocusGridBox();
+    // "Note Preview in Nav Box" is on: the navigator preview shows in place of the list.
+    void SetPreviewInNavBox(bool on);
+    // Runs `jump` and puts the editor navigator's selection and scroll back as they were.
+    void KeepEditorBoxPlace(const std::function<void()>& jump);
+    QListView& editorBox() const { return *editorBox_; }
+    bool previewShowing() const;
     // The grid navigator's pop-up menu, its items enabled and checked for the view.
     QMenu& gridMenu() const { return *gridMenu_; }
     void UpdateGridMenu();
     // The editor whose lines the first two editor pages list.
-    void setMainEditor(Editor* editor) { mainEditor_ = editor; }
+    // Its shown lines change with its width: the list follows when it is resized.
+    void setMainEditor(Editor* editor);
 
     QComboBox& gridChooser() const { return *gridChooser_; }
     QComboBox& editorChooser() const { return *editorChooser_; }
@@ -86,6 +101,12 @@ signals:
     void addToOutbox(const QList<int>& tags);
     // Alt+Del in the Categories view: the selected categories, in list order.
     void deleteCategoriesKey(const QList<int>& columns);
+    // "Classify Selected" / "Classify All" with class k (0: "Declassify"): the entries' tags.
+    void classifyEntries(const QList<int>& tags, int k);
+    // The pointer came over grid navigator entry `tag`, or away from every entry (-1).
+    void gridEntryHovered(int tag);
+    // Editor navigator entry `item` with `tag` was clicked (on the page chosen).
+    void editorEntryChosen(int item, int tag);
 
 public:
     // A note or category changed: the lists are filled again once the change is done.
@@ -98,9 +119,15 @@ protected:
 
 private:
     void RefillSoon();
+    void BuildGridMenu();
+    void RefillEditorList();
+    QList<int> GridTags(bool selectedOnly) const;
+    QString GridLine(int tag) const;
+    QString EditorLine(int row, int tag) const;
 
     Session& session_;
     bool refillPending_ = false;
+    bool editorRefillPending_ = false;
     QComboBox* gridChooser_ = nullptr;
     QListView* gridBox_ = nullptr;
     QTextEdit* preview_ = nullptr;
@@ -113,6 +140,13 @@ private:
     QAction* addAll_ = nullptr;
     QAction* showCats_ = nullptr;
     QAction* alphabetized_ = nullptr;
+    QAction* previewInNavBox_ = nullptr;
+    QMenu* classifySelected_ = nullptr;
+    QMenu* classifyAll_ = nullptr;
+    int hoveredRow_ = -2;
+    // The editor lines the first two editor pages list, taken at the refill.
+    QStringList editorLines_;
+    std::vector<ListEntry> editorEntries_;
     NavigatorModel* gridModel_ = nullptr;
     NavigatorModel* editorModel_ = nullptr;
     ScopedObservation registration_;

@@ -104,8 +104,7 @@ void ConnectOutboxCommands(ActionRegistry& a, Session& session, GridInput& grid,
         const GridList list = FindGridList(dialogParent);
         if (!list.model) return;
         std::vector<CellRef> entries, selected;
-        for (const NavigatorModel::Line& line : list.model->lines())
-            entries.push_back(line.tag);
+        entries.assign(list.model->tags().begin(), list.model->tags().end());
         if (QItemSelectionModel* selection = list.view->selectionModel()) {
             for (const QModelIndex& index : selection->selectedIndexes())
                 selected.push_back(entries.at(static_cast<std::size_t>(index.row())));
@@ -120,7 +119,7 @@ void ConnectOutboxCommands(ActionRegistry& a, Session& session, GridInput& grid,
     a.SetRule(Act::NavigatorToOutbox, [&session, dialogParent] {
         const GridList list = FindGridList(dialogParent);
         return session.view.GridChooserIndex != Index(GridView::Categories) && list.model &&
-               !list.model->lines().empty();
+               !list.model->tags().empty();
     });
 
     // "Transfer Outbox to Last Used" names the category and works only while there is one.

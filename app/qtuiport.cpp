@@ -4,6 +4,7 @@
 #include "core/rtf/writer.h"
 #include "editor/rtfadapter.h"
 #include "platform/clipboard.h"
+#include "windows/picker.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -94,6 +95,15 @@ int QtUiPort::Choose(std::string_view caption, const std::vector<std::string>& i
     QString chosen =
         QInputDialog::getItem(parent_, FromUtf8(caption), QString(), list, 0, false, &ok);
     return ok ? static_cast<int>(list.indexOf(chosen)) : -1;
+}
+
+std::vector<int> QtUiPort::Pick(std::string_view caption, const std::vector<std::string>& items,
+                                bool multiple, int preselect) {
+    QStringList list;
+    for (const auto& item : items)
+        list << FromUtf8(item);
+    PickerDialog picker(parent_);
+    return picker.Pick(FromUtf8(caption), list, multiple, preselect);
 }
 
 std::optional<std::string> QtUiPort::OpenFileDialog(const FileDialogRequest& request) {

@@ -32,6 +32,8 @@ public:
     std::optional<std::string> InputBox(std::string_view caption, std::string_view prompt,
                                         std::string_view initial) override;
     int Choose(std::string_view caption, const std::vector<std::string>& items) override;
+    std::vector<int> Pick(std::string_view caption, const std::vector<std::string>& items,
+                          bool multiple, int preselect) override;
     std::optional<std::string> OpenFileDialog(const FileDialogRequest& request) override;
     std::optional<std::string> SaveFileDialog(const FileDialogRequest& request) override;
     bool ClipboardHasRtf() override;

@@ -3,8 +3,13 @@
 // Builds a document of CATEGORIES x NOTES notes in memory (every third note rich text, as
 // the synthetic document has them; default 1000 x 1000) with one note in a thousand
 // bookmarked, outboxed, found and classified, and one in five thousand broadcasting,
-// receiving and synchronised; reports the time of filling the list for every view, then
-// again (the second pass shows what is left once the derived data are cached).
+// receiving and synchronised; reports the time of filling the list for every view (the
+// scan that gives the entries' tags, which is all a refill does), then again (the second
+// pass shows what is left once the derived data are cached; with its processor time, which
+// a busy machine does not inflate), the time of making the
+// texts of a screenful of 60 entries, which the list does only as it draws them, and for
+// comparison the time of making every entry's text, which a list that fills its texts at
+// each refill would spend.
 #include "args.h"
 #include "core/model/navigation.h"
 #include "core/model/navigator.h"
@@ -17,10 +22,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 using namespace tessary;
 
 namespace {
+
+// Keeps the drawn texts from being optimised away.
+volatile std::size_t sink = 0;
 
 std::string Id(long long i) {
     char buf[24];
@@ -63,20 +72,31 @@ int main(int argc, char** argv) {
     QuietUiPort port(false);
     Session session(port);
     Build(session, categories, notes);
-    std::printf("%d categories x %d notes\n%-20s %8s %12s %12s\n", categories, notes, "view",
-                "entries", "first ms", "again ms");
+    std::printf("%d categories x %d notes\n%-20s %8s %10s %10s %8s %12s %14s\n", categories, notes,
+                "view", "entries", "first ms", "again ms", "cpu ms", "draw 60 ms", "all texts ms");
     for (int view = 0; view < kGridViewCount; ++view) {
         session.view.GridChooserIndex = view;
-        double ms[2] = {};
-        std::size_t entries = 0;
+        double ms[2] = {}, cpu = 0;
+        std::vector<std::int32_t> tags;
         for (double& m : ms) {
-            const double wall = bench::WallMs();
-            entries = RefillGridBox(session).size();
+            const double wall = bench::WallMs(), thread = bench::ThreadMs();
+            tags = GridBoxTags(session);
             m = bench::WallMs() - wall;
+            cpu = bench::ThreadMs() - thread;
         }
-        std::printf("%-20s %8zu %12.1f %12.1f\n",
-                    std::string(kGridViewLabels[static_cast<std::size_t>(view)]).c_str(), entries,
-                    ms[0], ms[1]);
+        const double wall = bench::WallMs();
+        std::size_t chars = 0;
+        for (std::size_t i = 0; i < std::min<std::size_t>(tags.size(), 60); ++i)
+            chars += GridEntryText(session, tags[i]).size();
+        const double draw = bench::WallMs() - wall;
+        const double allStart = bench::WallMs();
+        for (const std::int32_t tag : tags)
+            chars += GridEntryText(session, tag).size();
+        const double all = bench::WallMs() - allStart;
+        std::printf("%-20s %8zu %10.1f %10.1f %8.1f %12.2f %14.1f\n",
+                    std::string(kGridViewLabels[static_cast<std::size_t>(view)]).c_str(),
+                    tags.size(), ms[0], ms[1], cpu, draw, all);
+        sink = chars;
     }
     return 0;
 }

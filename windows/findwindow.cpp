@@ -259,7 +259,11 @@ void TFRWindow::FindNotesClick(bool scopeOnly) {
     SetStatus(QString(), false);
     QWidget* main = parentWidget();
     if (main) main->setEnabled(false);
-    const FindNotesResult result = tessary::FindNotes(session_, Request(), scopeOnly);
+    const FindRequest request = Request();
+    const FindNotesResult result = tessary::FindNotes(session_, request, scopeOnly);
+    lastNotesTerm_ = result.terms.empty() ? std::string() : result.terms.front();
+    lastNotesOptions_.matchCase = request.matchCase;
+    lastNotesOptions_.wholeWords = request.wholeWords;
     if (main) main->setEnabled(true);
     SetStatus(QString::fromStdString(result.status), result.alert);
     TextToFind->setFocus();
@@ -397,6 +401,23 @@ void TFRWindow::SwapFRClick() {
 
 QString TFRWindow::StatusText() const {
     return FRWStat->text();
+}
+
+void TFRWindow::SelectFoundNoteTerm() {
+    const std::u32string text = editor_.toPlainText().toStdU32String();
+    const std::u32string term = QString::fromStdString(lastNotesTerm_).toStdU32String();
+    const std::size_t at = find::Find(term, text, 1, lastNotesOptions_);
+    if (at == 0) {
+        SetStatus("?: " + TextToFind->text(), false);
+        return;
+    }
+    // Positions of the control count UTF-16 units.
+    const auto start = static_cast<int>(QString::fromStdU32String(text.substr(0, at - 1)).size());
+    const auto length = static_cast<int>(QString::fromStdU32String(term).size());
+    const bool modified = editor_.isModified();
+    editor_.SetSelection(start, length);
+    editor_.ensureCursorVisible();
+    editor_.setModified(modified);
 }
 
 void TFRWindow::SetStatus(const QString& text, bool alert) {

@@ -53,6 +53,10 @@ public:
     // keyword for the selection, Ctrl+Alt+B and K add the edit's text to those lists);
     // whether the key was one of them.
     bool TextToFindKeyDown(QLineEdit& edit, int key, Qt::KeyboardModifiers modifiers);
+    // A found note was chosen in the grid navigator: selects in the note editor the first
+    // term of the last Find Notes, matched with that search's options, and scrolls it into
+    // view; without it the status line reads "?: " and the text to find.
+    void SelectFoundNoteTerm();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -93,6 +97,9 @@ private:
     QPushButton* FRCloseBtn;
     QLabel* FRWStat;
     FindLinesResult lastFindLines_;
+    // The first term of the last Find Notes and that search's options.
+    std::string lastNotesTerm_;
+    find::SearchOptions lastNotesOptions_;
     bool open_ = false;
     bool alert_ = false;
 };

@@ -18,9 +18,18 @@ struct ListEntry {
     friend bool operator==(const ListEntry&, const ListEntry&) = default;
 };
 
-// The grid navigator's entries for the GridChooser filter in session.view.
+// How many characters of a note's plain text sort the grid navigator's list.
+inline constexpr std::size_t kSortKeyChars = 64;
+
+// The tags of the grid navigator's entries for the GridChooser filter in session.view,
+// in list order: the scan order, or by the notes' first kSortKeyChars plain characters
+// when GridBoxSorted is on. The scan reads option lines and notes in place; only the Big
+// Notes view converts rich text, and only notes long enough to qualify.
+std::vector<std::int32_t> GridBoxTags(Session& session);
+// The same entries with their sort keys (a blank when the list is not sorted).
 std::vector<ListEntry> RefillGridBox(Session& session);
-// Whether cell (c, r) passes GridChooser filter `index`.
+// Whether cell (c, r) passes GridChooser filter `index`; false for a cell that holds no
+// note or name.
 bool PassesGridFilter(Session& session, int index, int c, int r);
 
 // How grid navigator entry `tag` reads (UTF-8), for the view and the ShowCatsInGridBox

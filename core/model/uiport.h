@@ -35,6 +35,17 @@ public:
                                                 std::string_view initial) = 0;
     // A chooser over a list of texts; the chosen index or -1.
     virtual int Choose(std::string_view caption, const std::vector<std::string>& items) = 0;
+    // The picker: the items in a list, one to choose (or several, with `multiple`), with
+    // item `preselect` selected at first; the chosen indexes in list order, none when
+    // cancelled. Without a picker of its own a port offers Choose, one item at a time.
+    virtual std::vector<int> Pick(std::string_view caption, const std::vector<std::string>& items,
+                                  bool multiple, int preselect) {
+        (void)multiple;
+        (void)preselect;
+        const int chosen = Choose(caption, items);
+        if (chosen < 0) return {};
+        return {chosen};
+    }
     virtual std::optional<std::string> OpenFileDialog(const FileDialogRequest& request) = 0;
     virtual std::optional<std::string> SaveFileDialog(const FileDialogRequest& request) = 0;
 
