@@ -68,7 +68,6 @@ bool AddNoteToCategory(Session& session, std::string_view name, std::string_view
     // it holds characters plain Windows-1252 text cannot hold: they would become "?".
     if (IsRtf(note) && !session.ui.ClipboardHasRtf() && !rtf::HoldsCharactersBeyond1252(note))
         note = MakePlain(note);
-    if (IsRtf(note) && !session.ui.ClipboardHasRtf()) note = MakePlain(note);
     WillInsertNotes(doc, target, 1, 1);
     auto& notes = doc.CategoryNotes[target];
     notes.insert(notes.begin() + 1, Entry{std::move(note), 0});
