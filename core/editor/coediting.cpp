@@ -3,6 +3,7 @@
 #include "core/editor/notebinding.h"
 #include "core/model/broadcasters.h"
 #include "core/model/derived.h"
+#include "core/model/history.h"
 #include "core/model/options.h"
 #include "core/model/plaintext.h"
 
@@ -45,8 +46,14 @@ void MarkCoEditedNote(Session& session, CellRef previous, CellRef note) {
     };
     if (valid(previous)) {
         const int c = CellCategory(previous), r = CellRow(previous);
-        ClearCoEditorMark(doc, c, r);
-        NoteChanged(session, c, r);
+        const StringList& lines = doc.OptionLines[static_cast<std::size_t>(c)];
+        // Only a mark that is there is cleared and told: a report of a change that was not
+        // made would look like one made without an undo record.
+        if (static_cast<std::size_t>(r) < lines.size() &&
+            lines[static_cast<std::size_t>(r)].find(tags::CoEditor) != std::string::npos) {
+            ClearCoEditorMark(doc, c, r);
+            NoteChanged(session, c, r);
+        }
     }
     if (valid(note)) {
         const int c = CellCategory(note), r = CellRow(note);

@@ -1,5 +1,6 @@
 #include "core/model/derived.h"
 
+#include "core/model/history.h"
 #include "core/model/plaintexts.h"
 
 #include <algorithm>
@@ -17,18 +18,21 @@ void ForgetCategory(TessaryDocument& doc, int c) {
 } // namespace
 
 void NoteChanged(Session& session, int c, int r) {
+    if (UndoHistory* h = HistoryOf(session.doc)) h->ReportNote(c, r);
     if (session.plainTexts) session.plainTexts->ForgetNote(c, r);
     ForgetCategory(session.doc, c);
     session.observers.Notify([&](DocumentObserver& o) { o.NoteChanged(c, r); });
 }
 
 void NoteChangedKeepingTotal(Session& session, int c, int r) {
+    if (UndoHistory* h = HistoryOf(session.doc)) h->ReportNote(c, r);
     if (session.plainTexts) session.plainTexts->ForgetNote(c, r);
     CategoryTextChanged(session.doc, c);
     session.observers.Notify([&](DocumentObserver& o) { o.NoteChanged(c, r); });
 }
 
 void CategoryChanged(Session& session, int c) {
+    if (UndoHistory* h = HistoryOf(session.doc)) h->ReportCategory(c);
     if (session.plainTexts) session.plainTexts->ForgetCategory(c);
     ForgetCategory(session.doc, c);
     session.observers.Notify([&](DocumentObserver& o) { o.CategoryChanged(c); });
@@ -37,6 +41,7 @@ void CategoryChanged(Session& session, int c) {
 void CategoriesMoved(Session& session, int first, int last) {
     first = std::max(first, 1);
     last = std::min(last, kMaxCategories);
+    if (UndoHistory* h = HistoryOf(session.doc)) h->ReportCategories(first, last);
     for (int c = first; c <= last; ++c) {
         // The plain texts are kept by place, so they do not move with their notes.
         if (session.plainTexts) session.plainTexts->ForgetCategory(c);

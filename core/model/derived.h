@@ -5,7 +5,9 @@
 // memo of the counts is keyed by the rich text itself and needs no telling.
 //
 // Every change of a note's text or option line, of a category's notes or of the whole
-// document calls one of these after the change.
+// document calls one of these after the change. A document that keeps an undo history
+// checks here that the change was recorded first (core/model/history.h): a change
+// without a record clears the history rather than let an undo put back the wrong notes.
 #pragma once
 
 #include "core/model/session.h"

@@ -59,7 +59,10 @@ void AddTag(TessaryDocument& doc, int c, int r, std::string_view tag) {
 
 void RemoveTag(TessaryDocument& doc, int c, int r, std::string_view tag, size_t payloadLength) {
     auto at = OptionLine(doc, c, r).find(tag);
-    if (at == std::string::npos) return;
+    if (at == std::string::npos) {
+        WillLeaveNote(doc, c, r);
+        return;
+    }
     WillChangeNote(doc, c, r, IncidentalTag(tag));
     OptionLine(doc, c, r).erase(at, tag.size() + payloadLength);
 }

@@ -7,6 +7,7 @@
 #include "core/model/session.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <iterator>
 #include <utility>
 
@@ -134,6 +135,18 @@ std::optional<HistoryRecord> PutBack(TessaryDocument& doc, HistoryRecord rec) {
         rec.options = std::move(optionTail);
         return rec;
     }
+    case Kind::Categories: {
+        if (rec.newFirst <= rec.r || rec.newFirst > rec.last || rec.last > kMaxCategories)
+            return std::nullopt;
+        rec.newFirst = rec.r + (rec.last + 1 - rec.newFirst);
+        std::rotate(doc.CategoryNotes.begin() + rec.r, doc.CategoryNotes.begin() + rec.newFirst,
+                    doc.CategoryNotes.begin() + rec.last + 1);
+        std::rotate(doc.OptionLines.begin() + rec.r, doc.OptionLines.begin() + rec.newFirst,
+                    doc.OptionLines.begin() + rec.last + 1);
+        std::rotate(doc.CountSums.begin() + rec.r, doc.CountSums.begin() + rec.newFirst,
+                    doc.CountSums.begin() + rec.last + 1);
+        return rec;
+    }
     case Kind::Category:
         notes.swap(rec.notes);
         options.swap(rec.options);
@@ -174,6 +187,9 @@ UndoHistory::Step Replay(Session& session, UndoHistory& history, UndoHistory::St
             broadcasters = broadcasters || wasBroadcasting || broadcasting(*inverse);
             if (inverse->kind == Kind::Note) {
                 NoteChanged(session, inverse->c, inverse->r);
+            } else if (inverse->kind == Kind::Categories) {
+                for (int moved = inverse->r; moved <= inverse->last; ++moved)
+                    categories.push_back(moved);
             } else if (inverse->kind != Kind::Header) { // the header shows with the grid
                 categories.push_back(inverse->c);
                 if (inverse->kind == Kind::Swap && inverse->c2 != inverse->c)
@@ -243,6 +259,7 @@ void UndoHistory::Begin(const std::string& name, std::optional<Cell> current, bo
         return;
     }
     Seal();
+    ForgetCover();
     depth_ = 1;
     open_ = Step{};
     open_->name = name;
@@ -265,6 +282,7 @@ void UndoHistory::Seal() {
     if (depth_ > 0 || !open_) return;
     Step step = std::move(*open_);
     open_.reset();
+    ForgetCover();
     if (step.records.empty()) return;
     redo_.clear();
     Push(std::move(step));
@@ -277,6 +295,7 @@ void UndoHistory::Seal() {
 
 void UndoHistory::Record(HistoryRecord record, bool incidental) {
     if (replaying_) return;
+    Cover(record);
     if (tidying_) {
         tidy_.push_back(std::move(record));
         return;
@@ -391,6 +410,106 @@ void UndoHistory::Clear() {
     if (open_) open_->records.clear();
     if (depth_ == 0) open_.reset();
     bytes_ = 0;
+    ForgetCover();
+}
+
+// ---------------------------------------------------------------- the safety net
+
+namespace {
+
+std::uint64_t NoteKey(int c, int r) {
+    return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(c)) << 32) |
+           static_cast<std::uint32_t>(r);
+}
+
+} // namespace
+
+void UndoHistory::Cover(const HistoryRecord& rec) {
+    auto from = [this](int c, int r) {
+        auto [it, added] = coveredFrom_.emplace(c, r);
+        if (!added) it->second = std::min(it->second, r);
+        touched_.insert(c);
+    };
+    switch (rec.kind) {
+    case Kind::Note:
+        coveredNotes_.insert(NoteKey(rec.c, rec.r));
+        touched_.insert(rec.c);
+        break;
+    case Kind::Swap:
+        coveredNotes_.insert(NoteKey(rec.c, rec.r));
+        coveredNotes_.insert(NoteKey(rec.c2, rec.r2));
+        touched_.insert(rec.c);
+        touched_.insert(rec.c2);
+        break;
+    // Rows below an insert, an erase or a rotation move with it.
+    case Kind::Insert:
+    case Kind::Erase:
+    case Kind::Rotate:
+    case Kind::Tail:
+        from(rec.c, rec.r);
+        break;
+    case Kind::Category:
+        from(rec.c, 0);
+        break;
+    case Kind::Categories:
+        for (int c = rec.r; c <= rec.last; ++c)
+            from(c, 0);
+        break;
+    case Kind::Header:
+        break;
+    }
+}
+
+void UndoHistory::ForgetCover() {
+    coveredNotes_.clear();
+    coveredFrom_.clear();
+    touched_.clear();
+    letGo_.clear();
+}
+
+bool UndoHistory::CoversNote(int c, int r) const {
+    if (coveredNotes_.count(NoteKey(c, r)) != 0) return true;
+    const auto it = coveredFrom_.find(c);
+    return it != coveredFrom_.end() && r >= it->second;
+}
+
+void UndoHistory::Unsafe() {
+    ++unrecorded_;
+#ifndef NDEBUG
+    std::fprintf(stderr, "tessary: a change was made without an undo record; history cleared\n");
+#endif
+    // Older steps would put notes back by positions the change may have moved: none is
+    // kept. What the open step recorded after this change stays good.
+    Clear();
+}
+
+void UndoHistory::Leave(int c, int r) {
+    coveredNotes_.insert(NoteKey(c, r));
+    touched_.insert(c);
+}
+
+void UndoHistory::LetGo(int c, int r) {
+    letGo_.insert(NoteKey(c, r));
+}
+
+void UndoHistory::ReportNote(int c, int r) {
+    if (replaying_ || CoversNote(c, r)) return;
+    if (letGo_.erase(NoteKey(c, r)) != 0) return;
+    Unsafe();
+}
+
+void UndoHistory::ReportCategory(int c) {
+    if (replaying_ || touched_.count(c) != 0) return;
+    Unsafe();
+}
+
+void UndoHistory::ReportCategories(int first, int last) {
+    if (replaying_) return;
+    for (int c = first; c <= last; ++c)
+        if (touched_.count(c) == 0) {
+            Unsafe();
+            return;
+        }
 }
 
 // ---------------------------------------------------------------- the document's
@@ -419,8 +538,12 @@ UndoHistory* Recorder(TessaryDocument& doc) {
 
 void WillChangeNote(TessaryDocument& doc, int c, int r, bool incidental) {
     UndoHistory* h = Recorder(doc);
-    if (!h || !h->Accepts(incidental) || !CellExists(doc, c, r) || h->LastRecordIsNote(c, r))
+    if (!h || !CellExists(doc, c, r)) return;
+    if (!h->Accepts(incidental)) {
+        h->LetGo(c, r);
         return;
+    }
+    if (h->LastRecordIsNote(c, r)) return;
     HistoryRecord rec = MakeRecord(Kind::Note, c, r);
     rec.notes.push_back(
         doc.CategoryNotes[static_cast<std::size_t>(c)][static_cast<std::size_t>(r)]);
@@ -430,9 +553,17 @@ void WillChangeNote(TessaryDocument& doc, int c, int r, bool incidental) {
     h->Record(std::move(rec), incidental);
 }
 
+void WillLeaveNote(TessaryDocument& doc, int c, int r) {
+    if (UndoHistory* h = Recorder(doc)) h->Leave(c, r);
+}
+
 void WillInsertNotes(TessaryDocument& doc, int c, int r, int count) {
     UndoHistory* h = Recorder(doc);
-    if (!h || !ValidCategory(c) || count <= 0) return;
+    if (!h || !ValidCategory(c)) return;
+    if (count <= 0) {
+        h->Touch(c);
+        return;
+    }
     if (!doc.InUse(c) || r < 1) {
         WillReplaceCategory(doc, c);
         return;
@@ -450,7 +581,12 @@ void WillInsertNotes(TessaryDocument& doc, int c, int r, int count) {
 
 void WillEraseNotes(TessaryDocument& doc, int c, int r, int count) {
     UndoHistory* h = Recorder(doc);
-    if (!h || !ValidCategory(c) || count <= 0 || r < 1) return;
+    if (!h || !ValidCategory(c)) return;
+    if (count <= 0) {
+        h->Touch(c);
+        return;
+    }
+    if (r < 1) return;
     auto& notes = doc.CategoryNotes[static_cast<std::size_t>(c)];
     if (static_cast<std::size_t>(r) + static_cast<std::size_t>(count) > notes.size()) return;
     MatchOptionLines(doc, c);
@@ -463,8 +599,12 @@ void WillEraseNotes(TessaryDocument& doc, int c, int r, int count) {
 
 void WillRotateNotes(TessaryDocument& doc, int c, int first, int newFirst, int last) {
     UndoHistory* h = Recorder(doc);
-    if (!h || !CellExists(doc, c, last) || first < 0 || newFirst <= first || newFirst > last)
+    if (!h || !ValidCategory(c)) return;
+    if (newFirst <= first || newFirst > last) {
+        h->Touch(c); // by no place
         return;
+    }
+    if (!CellExists(doc, c, last) || first < 0) return;
     MatchOptionLines(doc, c);
     HistoryRecord rec = MakeRecord(Kind::Rotate, c, first);
     rec.newFirst = newFirst;
@@ -478,6 +618,20 @@ void WillSwapNotes(TessaryDocument& doc, Cell a, Cell b) {
     HistoryRecord rec = MakeRecord(Kind::Swap, a.category, a.row);
     rec.c2 = b.category;
     rec.r2 = b.row;
+    h->Record(std::move(rec));
+}
+
+void WillRotateCategories(TessaryDocument& doc, int first, int newFirst, int last) {
+    UndoHistory* h = Recorder(doc);
+    if (!h || !ValidCategory(first) || !ValidCategory(last)) return;
+    if (newFirst <= first || newFirst > last) {
+        for (int c = first; c <= last; ++c)
+            h->Touch(c); // by no place
+        return;
+    }
+    HistoryRecord rec = MakeRecord(Kind::Categories, first, first);
+    rec.newFirst = newFirst;
+    rec.last = last;
     h->Record(std::move(rec));
 }
 

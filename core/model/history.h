@@ -18,6 +18,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -28,14 +30,15 @@ struct Session;
 // One change of the document, as much as it takes to put it back.
 struct HistoryRecord {
     enum class Kind : std::uint8_t {
-        Note,     // (c, r) had notes[0] and options[0]
-        Insert,   // `count` entries were inserted at row r of c
-        Erase,    // notes / options were erased from row r of c
-        Rotate,   // rows r..last of c were rotated so that `newFirst` came to r
-        Swap,     // (c, r) and (c2, r2) were exchanged
-        Category, // category c was notes / options as a whole
-        Header,   // the row labels and header settings were these
-        Tail,     // the entries and option lines from row r on were notes / options
+        Note,       // (c, r) had notes[0] and options[0]
+        Insert,     // `count` entries were inserted at row r of c
+        Erase,      // notes / options were erased from row r of c
+        Rotate,     // rows r..last of c were rotated so that `newFirst` came to r
+        Swap,       // (c, r) and (c2, r2) were exchanged
+        Category,   // category c was notes / options as a whole
+        Header,     // the row labels and header settings were these
+        Tail,       // the entries and option lines from row r on were notes / options
+        Categories, // whole categories c..last were rotated so that `newFirst` came to c
     };
     Kind kind = Kind::Note;
     int c = 0;
@@ -121,6 +124,24 @@ public:
     // The bytes of the open step's records (what recording one command costs).
     std::size_t OpenBytes() const { return open_ ? open_->bytes : 0; }
 
+    // The safety net. Every change is reported after it is made (core/model/derived.h);
+    // a change the open step holds no record for cannot be undone, and the steps before it
+    // would put notes back by positions that no longer hold: the history is cleared. Each
+    // check costs O(1) amortised (a category range: its length).
+    void ReportNote(int c, int r);
+    void ReportCategory(int c);
+    void ReportCategories(int first, int last);
+    // How many changes were reported without a record (and cleared the history).
+    std::size_t Unrecorded() const { return unrecorded_; }
+    // An incidental change of note (c, r) was let go unrecorded (outside any step): it moves
+    // nothing, and its report is not a fault.
+    void LetGo(int c, int r);
+    // A primitive was told of a change of category c that turned out to change nothing (a
+    // rotation by no place): nothing to record, and its report is not a fault.
+    void Touch(int c) { touched_.insert(c); }
+    // The same for note (c, r): it was to change, and already was as asked.
+    void Leave(int c, int r);
+
     // Set while a step is put back (or a save runs), so that nothing is recorded.
     bool SetPaused(bool paused) {
         const bool was = replaying_;
@@ -153,6 +174,17 @@ private:
     std::size_t bytes_ = 0; // of undo_ and redo_
     std::size_t maxSteps_ = kMaxSteps;
     std::size_t maxBytes_ = kMaxBytes;
+
+    // What the records of the open step (and of a save's tidying) cover.
+    void Cover(const HistoryRecord& record);
+    void ForgetCover();
+    bool CoversNote(int c, int r) const;
+    void Unsafe();
+    std::unordered_set<std::uint64_t> coveredNotes_;
+    std::unordered_map<int, int> coveredFrom_; // category: rows from this one on are covered
+    std::unordered_set<int> touched_;          // categories any record touches
+    std::unordered_set<std::uint64_t> letGo_;
+    std::size_t unrecorded_ = 0;
 };
 
 // The document's history: created by the program that offers undo (the window, tests);
@@ -177,6 +209,12 @@ void WillEraseNotes(TessaryDocument& doc, int c, int r, int count);
 void WillRotateNotes(TessaryDocument& doc, int c, int first, int newFirst, int last);
 // The two existing cells are about to be exchanged (notes and option lines).
 void WillSwapNotes(TessaryDocument& doc, Cell a, Cell b);
+// Note (c, r) was to change but already is as asked (a mark cleared that it does not
+// carry): nothing is recorded, and telling that it changed is no fault.
+void WillLeaveNote(TessaryDocument& doc, int c, int r);
+// Whole categories first..last (notes, option lines, count sums) are about to be rotated
+// so that newFirst comes to first.
+void WillRotateCategories(TessaryDocument& doc, int first, int newFirst, int last);
 // Category c (in use or not) is about to change as a whole.
 void WillReplaceCategory(TessaryDocument& doc, int c);
 // The row labels or the header settings are about to change.

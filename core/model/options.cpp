@@ -55,12 +55,18 @@ std::string_view Payload(TessaryDocument& doc, int c, int r, std::string_view ta
 }
 
 void SetFlag(TessaryDocument& doc, int c, int r, std::string_view tag) {
-    if (!HasTag(doc, c, r, tag)) AddTag(doc, c, r, tag);
+    if (!HasTag(doc, c, r, tag))
+        AddTag(doc, c, r, tag);
+    else
+        WillLeaveNote(doc, c, r);
 }
 
 // Removal that puts what followed the tag first ("after + before").
 void RemoveFlagRotating(TessaryDocument& doc, int c, int r, std::string_view tag) {
-    if (OptionLine(doc, c, r).find(tag) == std::string::npos) return;
+    if (OptionLine(doc, c, r).find(tag) == std::string::npos) {
+        WillLeaveNote(doc, c, r);
+        return;
+    }
     WillChangeNote(doc, c, r, tag == tags::FindScope);
     std::string& line = OptionLine(doc, c, r);
     auto at = line.find(tag);
@@ -174,7 +180,10 @@ bool HasNoteColors(TessaryDocument& doc, int c, int r) {
 }
 
 void ClearNoteColors(TessaryDocument& doc, int c, int r) {
-    if (OptionLine(doc, c, r).find(tags::Foreground) == std::string::npos) return;
+    if (OptionLine(doc, c, r).find(tags::Foreground) == std::string::npos) {
+        WillLeaveNote(doc, c, r);
+        return;
+    }
     WillChangeNote(doc, c, r);
     std::string& line = OptionLine(doc, c, r);
     auto fg = line.find(tags::Foreground);

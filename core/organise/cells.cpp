@@ -2,6 +2,7 @@
 
 #include "core/editor/notebinding.h"
 #include "core/model/derived.h"
+#include "core/model/history.h"
 #include "core/model/operations.h"
 #include "core/model/options.h"
 #include "core/organise/outbox.h"
@@ -55,6 +56,7 @@ std::string NameFromUtf8(std::string_view utf8) {
 // Rotates whole categories first..last (notes, option lines, count sums) so that the one
 // at `newFirst` comes to `first`.
 void RotateCategories(TessaryDocument& doc, int first, int newFirst, int last) {
+    WillRotateCategories(doc, first, newFirst, last);
     std::rotate(doc.CategoryNotes.begin() + first, doc.CategoryNotes.begin() + newFirst,
                 doc.CategoryNotes.begin() + last + 1);
     std::rotate(doc.OptionLines.begin() + first, doc.OptionLines.begin() + newFirst,
@@ -64,6 +66,7 @@ void RotateCategories(TessaryDocument& doc, int first, int newFirst, int last) {
 }
 
 void EmptyCategory(TessaryDocument& doc, int c) {
+    WillReplaceCategory(doc, c);
     doc.CategoryNotes[static_cast<std::size_t>(c)].clear();
     doc.OptionLines[static_cast<std::size_t>(c)].clear();
     doc.CountSums[static_cast<std::size_t>(c)] = CategorySums{};
@@ -79,7 +82,10 @@ int InsertOneCategory(TessaryDocument& doc, int c) {
     if (s <= c) return 0;
     RotateCategories(doc, c, s, s);
     EmptyCategory(doc, c);
-    if (doc.ThumbtackCol >= c && doc.ThumbtackCol < s) ++doc.ThumbtackCol;
+    if (doc.ThumbtackCol >= c && doc.ThumbtackCol < s) {
+        WillChangeHeader(doc);
+        ++doc.ThumbtackCol;
+    }
     return s;
 }
 
@@ -207,6 +213,7 @@ GridRefresh InsertBlankNotes(Session& session, Cell at) {
         EnsureCell(session, c, r - 1);
     }
     auto& notes = doc.CategoryNotes[static_cast<std::size_t>(c)];
+    if (n > 0) WillInsertNotes(doc, c, r, n);
     EnsureOptionLine(doc, c, r - 1);
     StringList& options = doc.OptionLines[static_cast<std::size_t>(c)];
     if (n > 0) {
@@ -239,6 +246,15 @@ GridRefresh RemoveBlankNotes(Session& session, int c) {
     std::vector<GoneBroadcaster> gone;
     auto& notes = doc.CategoryNotes[static_cast<std::size_t>(c)];
     StringList& options = doc.OptionLines[static_cast<std::size_t>(c)];
+    // What moves is recorded from the first empty note on.
+    std::size_t firstEmpty = 1;
+    while (firstEmpty < notes.size() && !notes[firstEmpty].text.empty())
+        ++firstEmpty;
+    if (firstEmpty == notes.size()) {
+        session.ui.Message("No empty cells found.");
+        return out;
+    }
+    WillChangeTail(doc, c, static_cast<int>(firstEmpty));
     // Kept in place: one pass, however many go.
     std::size_t kept = 1;
     for (std::size_t r = 1; r < notes.size(); ++r) {
@@ -344,6 +360,7 @@ GridRefresh DeleteCategory(Session& session, int c) {
     RotateCategories(doc, c, c + 1, last);
     EmptyCategory(doc, last);
     CategoriesMoved(session, c, last);
+    if (doc.ThumbtackCol >= c) WillChangeHeader(doc);
     if (doc.ThumbtackCol == c) {
         doc.ThumbtackCol = 0;
         doc.ThumbtackRow = 0;
@@ -376,6 +393,10 @@ GridRefresh NameCategory(Session& session, int c) {
         return {};
     }
     auto& notes = doc.CategoryNotes[static_cast<std::size_t>(c)];
+    if (notes.empty())
+        WillReplaceCategory(doc, c);
+    else
+        WillChangeNote(doc, c, 0);
     if (notes.empty()) {
         notes.push_back(Entry{});
         EnsureOptionLine(doc, c, 0);
@@ -405,11 +426,21 @@ GridRefresh RearrangeCategories(Session& session, OrderDialog& dialog) {
     const std::optional<std::vector<int>> order = dialog.Rearrange(request);
     if (!order || !IsPermutation(*order, request.items.size())) return {};
     // Column i + 1 receives the category of the i-th entry; everything that is kept per
-    // category moves with it.
+    // category moves with it. The columns that receive another category are recorded.
+    std::vector<int> moved;
+    for (int i = 0; i < last; ++i)
+        if ((*order)[static_cast<std::size_t>(i)] != i) {
+            WillReplaceCategory(doc, i + 1);
+            moved.push_back(i + 1);
+        }
+    int pinned = 0;
+    for (int i = 0; i < last; ++i)
+        if ((*order)[static_cast<std::size_t>(i)] + 1 == doc.ThumbtackCol) pinned = i + 1;
+    if (doc.ThumbtackCol >= 1 && doc.ThumbtackCol <= last && pinned != doc.ThumbtackCol)
+        WillChangeHeader(doc);
     auto notes = std::move(doc.CategoryNotes);
     auto options = std::move(doc.OptionLines);
     auto sums = doc.CountSums;
-    int pinned = 0;
     for (int i = 0; i < last; ++i) {
         const int from = (*order)[static_cast<std::size_t>(i)] + 1, to = i + 1;
         doc.CategoryNotes[static_cast<std::size_t>(to)] =
@@ -417,7 +448,6 @@ GridRefresh RearrangeCategories(Session& session, OrderDialog& dialog) {
         doc.OptionLines[static_cast<std::size_t>(to)] =
             std::move(options[static_cast<std::size_t>(from)]);
         doc.CountSums[static_cast<std::size_t>(to)] = sums[static_cast<std::size_t>(from)];
-        if (from == doc.ThumbtackCol) pinned = to;
     }
     for (int c = last + 1; c <= kMaxCategories; ++c) {
         doc.CategoryNotes[static_cast<std::size_t>(c)] =
@@ -427,7 +457,8 @@ GridRefresh RearrangeCategories(Session& session, OrderDialog& dialog) {
     }
     // The thumbtack follows its note.
     if (doc.ThumbtackCol >= 1 && doc.ThumbtackCol <= last) doc.ThumbtackCol = pinned;
-    CategoriesMoved(session, 1, last);
+    for (int c : moved)
+        CategoriesMoved(session, c, c);
     session.view.BroadcasterListChanged = true;
     MarkDocumentChanged(session);
     session.view.CurrentCol = 1;
@@ -453,6 +484,8 @@ GridRefresh RearrangeNotes(Session& session, int c, OrderDialog& dialog) {
     }
     const std::optional<std::vector<int>> order = dialog.Rearrange(request);
     if (!order || !IsPermutation(*order, request.items.size())) return {};
+    WillReplaceCategory(doc, c);
+    if (doc.ThumbtackCol == c) WillChangeHeader(doc);
     auto& notes = doc.CategoryNotes[static_cast<std::size_t>(c)];
     EnsureOptionLine(doc, c, count);
     StringList& options = doc.OptionLines[static_cast<std::size_t>(c)];
@@ -493,6 +526,7 @@ GridRefresh EditRowLabels(Session& session, TextListDialog& dialog) {
     for (std::string& label : labels)
         EraseAll(label, kEndMarker);
     if (labels == doc.RowLabels) return {};
+    WillChangeHeader(doc);
     doc.RowLabels = std::move(labels);
     MarkDocumentChanged(session);
     GridRefresh out;
@@ -546,6 +580,7 @@ GridRefresh EditCategoryNames(Session& session, TextListDialog& dialog, std::tim
         std::string name = lines[i].empty() ? "Untitled " + std::to_string(c) + " (" + stamp + ")"
                                             : std::move(lines[i]);
         if (name != doc.Name(c)) {
+            WillChangeNote(doc, c, 0);
             doc.CategoryNotes[static_cast<std::size_t>(c)][0].text = std::move(name);
             CategoryChanged(session, c);
         }
@@ -555,6 +590,7 @@ GridRefresh EditCategoryNames(Session& session, TextListDialog& dialog, std::tim
         std::string& line = lines[count + static_cast<std::size_t>(j) - 1];
         std::string name =
             line.empty() ? "Untitled " + std::to_string(j) + " (" + stamp + ")" : std::move(line);
+        WillReplaceCategory(doc, c);
         doc.CategoryNotes[static_cast<std::size_t>(c)].assign(1, Entry{std::move(name), 0});
         doc.OptionLines[static_cast<std::size_t>(c)].assign(1, std::string());
         doc.CountSums[static_cast<std::size_t>(c)] = CategorySums{};
@@ -574,6 +610,7 @@ GridRefresh PinNote(Session& session, Cell at) {
     TessaryDocument& doc = session.doc;
     if (!ValidCategory(at.category) || at.row < 0 || at.row > kMaxRows) return {};
     if (doc.ThumbtackCol == at.category && doc.ThumbtackRow == at.row) return {};
+    WillChangeHeader(doc);
     doc.ThumbtackCol = at.category;
     doc.ThumbtackRow = at.row;
     // The thumbtack is saved with the document.

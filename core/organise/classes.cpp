@@ -2,6 +2,7 @@
 
 #include "core/editor/notebinding.h"
 #include "core/model/derived.h"
+#include "core/model/history.h"
 #include "core/model/operations.h"
 #include "core/model/options.h"
 #include "core/organise/outbox.h"
@@ -39,6 +40,8 @@ int ClassOf(TessaryDocument& doc, int c, int r) {
 }
 
 void Classify(TessaryDocument& doc, int c, int r, int k) {
+    // Recorded even when the note keeps its class: it is reported as changed.
+    WillChangeNote(doc, c, r);
     if (k == 0)
         ClearNoteClass(doc, c, r);
     else
@@ -69,6 +72,7 @@ struct Taken {
 
 // Inserts `taken` (in order) at row `at` of category c, with their option lines.
 void InsertTaken(TessaryDocument& doc, int c, int at, std::vector<Taken>& taken) {
+    WillInsertNotes(doc, c, at, static_cast<int>(taken.size()));
     EnsureOptionLine(doc, c, at - 1);
     auto& notes = doc.CategoryNotes[static_cast<std::size_t>(c)];
     StringList& options = doc.OptionLines[static_cast<std::size_t>(c)];
@@ -113,6 +117,7 @@ GridRefresh ClassifyEntries(Session& session, const std::vector<CellRef>& entrie
         const int c = CellCategory(*it), r = CellRow(*it);
         if (c < 1 || c > kMaxCategories) continue;
         if (r == 0) {
+            if (EntryCount(doc, c) < 2) continue;
             for (int row = 1; row < EntryCount(doc, c); ++row) {
                 Classify(doc, c, row, k);
                 any = true;
@@ -168,6 +173,10 @@ GridRefresh TransferClass(Session& session, int k) {
         bool touched = false;
         for (int r = EntryCount(doc, c) - 1; r >= 1; --r) {
             if (ClassOf(doc, c, r) != k) continue;
+            if (c == target)
+                WillEraseNotes(doc, c, r, 1);
+            else
+                WillChangeNote(doc, c, r);
             auto& notes = doc.CategoryNotes[static_cast<std::size_t>(c)];
             EnsureOptionLine(doc, c, r);
             StringList& options = doc.OptionLines[static_cast<std::size_t>(c)];
@@ -229,6 +238,7 @@ GridRefresh CreateClassImage(Session& session, int k, Cell at) {
     copies.reserve(cells.size());
     for (const Cell& cell : cells) {
         if (!LineHas(doc, cell.category, cell.row, tags::Synchronize)) {
+            WillChangeNote(doc, cell.category, cell.row);
             OptionLine(doc, cell.category, cell.row)
                 .append(tags::Synchronize)
                 .append(ids[nextId++]);

@@ -2,6 +2,7 @@
 
 #include "core/model/derived.h"
 #include "core/model/edits.h"
+#include "core/model/history.h"
 #include "core/model/options.h"
 
 namespace tessary {
@@ -10,6 +11,8 @@ GridRefresh ClassifyNavigatorEntries(Session& session, const std::vector<CellRef
     TessaryDocument& doc = session.doc;
     GridRefresh out;
     const auto classify = [&](int c, int r) {
+        // Recorded even when the note keeps its class: it is reported as changed.
+        WillChangeNote(doc, c, r);
         if (k == 0)
             ClearNoteClass(doc, c, r);
         else

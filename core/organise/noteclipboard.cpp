@@ -2,6 +2,7 @@
 
 #include "core/editor/notebinding.h"
 #include "core/model/derived.h"
+#include "core/model/history.h"
 #include "core/model/operations.h"
 #include "core/model/options.h"
 #include "core/model/sums.h"
@@ -134,6 +135,7 @@ GridRefresh NoteCut(Session& session, Cell at) {
                        [&](const Entry& e) { return e.text == id && e.tag == MakeCellRef(c, r); }),
                    list.end());
     }
+    WillChangeNote(doc, c, r);
     Entry& note = doc.CategoryNotes[static_cast<std::size_t>(c)][static_cast<std::size_t>(r)];
     note.text.clear();
     note.tag = 0;
@@ -164,6 +166,7 @@ GridRefresh NotePasteOverwrite(Session& session, Cell at) {
     if (!GridNoteExists(doc, c, r)) return out;
     // What the note's own option line held that the broadcaster list knows of.
     const bool wasBroadcaster = !GetBroadcasterId(doc, c, r).empty();
+    WillChangeNote(doc, c, r);
     std::string& options = OptionLine(doc, c, r);
     const bool same = note == session.view.NoteClipboardText;
     doc.CategoryNotes[static_cast<std::size_t>(c)][static_cast<std::size_t>(r)].text =
@@ -226,6 +229,7 @@ GridRefresh NotePasteInsert(Session& session, Cell at) {
     const std::optional<std::size_t> chars = ClipboardCharsWithin(session);
     if (!chars || *chars == 0) return out;
     auto& notes = doc.CategoryNotes[static_cast<std::size_t>(c)];
+    WillInsertNotes(doc, c, r, 1);
     EnsureOptionLine(doc, c, r - 1);
     StringList& options = doc.OptionLines[static_cast<std::size_t>(c)];
     notes.insert(notes.begin() + r, Entry{});

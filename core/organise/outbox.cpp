@@ -320,9 +320,14 @@ GridRefresh AddCategoryNotesToOutbox(Session& session, int c) {
         session.ui.Message(kUnitRefusal);
         return {};
     }
+    // Only what changed is told (and so recorded for undo).
+    bool any = false;
     for (int r = 1; r < EntryCount(doc, c); ++r)
-        AddToOutbox(doc, c, r);
-    CategoryChanged(session, c);
+        if (!Marked(doc, c, r)) {
+            AddToOutbox(doc, c, r);
+            any = true;
+        }
+    if (any) CategoryChanged(session, c);
     MarkDocumentChanged(session);
     return Repainted();
 }
@@ -330,9 +335,13 @@ GridRefresh AddCategoryNotesToOutbox(Session& session, int c) {
 GridRefresh RemoveCategoryNotesFromOutbox(Session& session, int c) {
     TessaryDocument& doc = session.doc;
     if (!doc.InUse(c)) return {};
+    bool any = false;
     for (int r = 1; r < EntryCount(doc, c); ++r)
-        if (Marked(doc, c, r)) RemoveFromOutbox(doc, c, r);
-    CategoryChanged(session, c);
+        if (Marked(doc, c, r)) {
+            RemoveFromOutbox(doc, c, r);
+            any = true;
+        }
+    if (any) CategoryChanged(session, c);
     MarkDocumentChanged(session);
     return Repainted();
 }
@@ -394,7 +403,10 @@ GridRefresh PlaceOutboxHere(Session& session, Cell at, bool move) {
         bool touched = false;
         for (int r = EntryCount(doc, c) - 1; r >= 1; --r) {
             if (!taken(c, r)) continue;
-            touched = true;
+            // A copy leaves its note as it is unless it gives up a mark: only a changed
+            // category is told (and recorded).
+            touched = touched || move || (clearAfter && Marked(doc, c, r)) ||
+                      HasTag(doc, c, r, tags::Broadcaster);
             Entry& source =
                 doc.CategoryNotes[static_cast<std::size_t>(c)][static_cast<std::size_t>(r)];
             if (move) {

@@ -1,6 +1,7 @@
 #include "core/organise/scratchpad.h"
 
 #include "core/model/derived.h"
+#include "core/model/history.h"
 #include "core/model/operations.h"
 #include "core/model/options.h"
 #include "core/model/sums.h"
@@ -30,6 +31,7 @@ void ClearPadNotes(Session& session) {
         for (int r = 0; r < static_cast<int>(lines.size()); ++r) {
             if (lines[static_cast<std::size_t>(r)].find(tags::PadNote) == std::string::npos)
                 continue;
+            WillChangeNote(doc, c, r);
             while (IsPadNote(doc, c, r))
                 ClearPadNote(doc, c, r);
             NoteChanged(session, c, r);
@@ -69,6 +71,7 @@ RewriteOutcome RewritePadNote(Session& session, std::string_view padUtf8) {
         return FilePadText(session, "Notes", padUtf8) ? RewriteOutcome::Filed
                                                       : RewriteOutcome::Failed;
     TessaryDocument& doc = session.doc;
+    WillChangeNote(doc, pad->category, pad->row);
     doc.CategoryNotes[static_cast<std::size_t>(pad->category)][static_cast<std::size_t>(pad->row)]
         .text = NoteTextFromUtf8(padUtf8);
     NoteChanged(session, pad->category, pad->row);

@@ -2,6 +2,7 @@
 
 #include "core/editor/notebinding.h"
 #include "core/model/derived.h"
+#include "core/model/history.h"
 #include "core/model/operations.h"
 #include "core/model/options.h"
 #include "core/model/sums.h"
@@ -87,6 +88,7 @@ std::vector<Cell> TaggedNotes(Session& session, std::string_view tag, Cell excep
 }
 
 void SetText(Session& session, int c, int r, std::string text) {
+    WillChangeNote(session.doc, c, r);
     session.doc.CategoryNotes[static_cast<std::size_t>(c)][static_cast<std::size_t>(r)].text =
         std::move(text);
 }
@@ -292,6 +294,7 @@ std::string JoinSyncGroup(Session& session, int c, int r, std::optional<std::str
             session.ui.Message("Didn`t find ID = " + *id);
         }
     }
+    WillChangeNote(doc, c, r);
     OptionLine(doc, c, r).append(tags::Synchronize).append(*id);
     NoteChanged(session, c, r);
     return *id;
@@ -353,6 +356,7 @@ GridRefresh SynchroNoteizeOutbox(Session& session) {
     const std::vector<std::string> ids = NewSyncIds(session, fresh.size());
     for (std::size_t i = 0; i < fresh.size(); ++i) {
         const Cell& cell = fresh[i];
+        WillChangeNote(doc, cell.category, cell.row);
         OptionLine(doc, cell.category, cell.row).append(tags::Synchronize).append(ids[i]);
         NoteChanged(session, cell.category, cell.row);
     }

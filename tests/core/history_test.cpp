@@ -2,14 +2,22 @@
 // byte for byte, what is derived stays true, and the history keeps its limits.
 #include "core/editor/notebinding.h"
 #include "core/model/broadcasters.h"
+#include "core/model/cellref.h"
 #include "core/model/counts.h"
+#include "core/model/derived.h"
 #include "core/model/history.h"
 #include "core/model/lifecycle.h"
 #include "core/model/operations.h"
 #include "core/model/options.h"
 #include "core/model/sums.h"
+#include "core/organise/cells.h"
+#include "core/organise/classes.h"
 #include "core/organise/gridedit.h"
+#include "core/organise/navcommands.h"
+#include "core/organise/noteclipboard.h"
 #include "core/organise/outbox.h"
+#include "core/organise/scratchpad.h"
+#include "core/organise/sync.h"
 #include "core/storage/commands.h"
 #include "core/storage/save.h"
 #include "core/storage/write_document.h"
@@ -18,7 +26,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <numeric>
 #include <random>
 #include <string>
 #include <vector>
@@ -89,6 +99,34 @@ struct FixedColour : OutboxColourChooser {
     std::optional<std::int32_t> ChooseColour(bool) override { return 0x123456; }
 };
 
+// Rearranges in a random order, or is cancelled.
+struct RandomOrder : OrderDialog {
+    std::mt19937& rng;
+    explicit RandomOrder(std::mt19937& r) : rng(r) {}
+    std::optional<std::vector<int>> Rearrange(const OrderRequest& request) override {
+        if (rng() % 5 == 0) return std::nullopt;
+        std::vector<int> order(request.items.size());
+        std::iota(order.begin(), order.end(), 0);
+        std::shuffle(order.begin(), order.end(), rng);
+        return order;
+    }
+};
+
+// Gives back a random list of lines, or leaves the text as it was.
+struct RandomLines : TextListDialog {
+    std::mt19937& rng;
+    explicit RandomLines(std::mt19937& r) : rng(r) {}
+    std::optional<std::string> Show(const std::string&, const std::string& text, bool) override {
+        if (rng() % 4 == 0) return std::nullopt;
+        std::string out;
+        const unsigned lines = rng() % 9;
+        for (unsigned i = 0; i < lines; ++i)
+            out += (i ? "\r\n" : "") +
+                   (rng() % 3 == 0 ? std::string() : "Line " + std::to_string(rng() % 50));
+        return rng() % 3 == 0 ? text + "\r\nMore" : out;
+    }
+};
+
 // A small random document: plain and rich notes, classes, Outbox marks, colours and a
 // broadcaster with receivers.
 void RandomDocument(Fixture& f, std::mt19937& rng) {
@@ -136,6 +174,10 @@ std::size_t RandomCommand(Fixture& f, std::mt19937& rng) {
     f.port.choices.clear();
     f.port.choices.push_back(pick(6));
     FixedColour colour;
+    RandomOrder order(rng);
+    RandomLines lines(rng);
+    auto number = [&] { f.port.inputs.push_front(std::to_string(1 + pick(3))); };
+    auto someRow = [&] { return pick(3) == 0 ? 0 : at.row; };
 
     using Command = std::function<void()>;
     const std::vector<Command> commands = {
@@ -166,6 +208,54 @@ std::size_t RandomCommand(Fixture& f, std::mt19937& rng) {
             NoteBinding binding(s);
             binding.Store(at, "typed " + std::to_string(pick(1000)));
         },
+        // Cells and categories.
+        [&] {
+            number();
+            InsertBlankNotes(s, at);
+        },
+        [&] { RemoveBlankNotes(s, at.category); },
+        [&] {
+            number();
+            InsertCategory(s, at.category, pick(2) == 0);
+        },
+        [&] { DeleteCategory(s, at.category); },
+        [&] { NameCategory(s, at.category); },
+        [&] { RearrangeCategories(s, order); },
+        [&] { RearrangeNotes(s, at.category, order); },
+        [&] { EditRowLabels(s, lines); },
+        [&] { EditCategoryNames(s, lines, 0); },
+        [&] {
+            PinNote(s, {at.category, someRow()});
+        },
+        [&] { ToggleBookmark(s, at); },
+        // Classes.
+        [&] {
+            ClassifySelection(s, at.category, at.row, at.category + pick(2), at.row + pick(3),
+                              pick(5));
+        },
+        [&] { ClassifyEntries(s, {MakeCellRef(at.category, someRow())}, pick(5)); },
+        [&] { TransferClass(s, 1 + pick(4)); },
+        [&] { CreateClassImage(s, 1 + pick(4), at); },
+        [&] { ClassifyNavigatorEntries(s, {MakeCellRef(at.category, someRow())}, pick(5)); },
+        // Synchronised notes.
+        [&] { ToggleBroadcast(s, at); },
+        [&] { ToggleReceive(s, at, pick(2) == 0); },
+        [&] { ToggleSyncList(s, at); },
+        [&] { SyncWith(s, at); },
+        [&] { SynchroNoteizeOutbox(s); },
+        [&] { DeSynchroNoteizeOutbox(s); },
+        // The note clipboard and filing.
+        [&] { NoteCopy(s, at); },
+        [&] { NoteCut(s, at); },
+        [&] { NotePasteOverwrite(s, at); },
+        [&] { NotePasteInsert(s, at); },
+        [&] { ClipboardToNotes(s); },
+        [&] { ClipboardToChosenCategory(s); },
+        [&] { ClipboardToNewCategory(s); },
+        [&] { ClipboardToLastUsed(s); },
+        // The scratch pad.
+        [&] { RewritePadNote(s, "pad " + std::to_string(pick(100))); },
+        [&] { FilePadText(s, "Cat" + std::to_string(1 + pick(8)), "filed pad"); },
     };
     const std::size_t which = static_cast<std::size_t>(pick(static_cast<int>(commands.size())));
     HistoryStep step(s, "Command " + std::to_string(which));
@@ -185,6 +275,9 @@ TEST(UndoHistoryTest, RandomCommandsUndoneAndRedoneGiveTheDocumentBackByteForByt
             const std::string before = f.Tyx();
             const std::size_t steps = f.history.UndoCount();
             const std::size_t which = RandomCommand(f, rng);
+            // Every change was recorded: the safety net never had to clear the history.
+            ASSERT_EQ(f.history.Unrecorded(), 0u)
+                << "command " << which << " at " << i << ", seed " << seed;
             if (f.history.UndoCount() == steps) continue;
             const std::string after = f.Tyx();
             ASSERT_TRUE(UndoLastStep(f.session));
@@ -438,6 +531,122 @@ TEST(UndoHistoryTest, ChangesOutsideAnyStepAreAStepOfTheirOwn) {
     EXPECT_FALSE(IsOutboxed(f.doc, 1, 1));
     EXPECT_FALSE(IsOutboxed(f.doc, 1, 2));
     EXPECT_EQ(f.doc.NoteText(1, 1), "a");
+}
+
+} // namespace
+
+namespace {
+
+// A change reported without a record before it clears the history, so that no undo puts
+// notes back by positions the change moved; a recorded or an incidental one does not.
+TEST(UndoHistoryTest, AChangeWithoutARecordClearsTheHistoryRatherThanUndoWrongNotes) {
+    struct Case {
+        const char* name;
+        std::function<void(Fixture&)> change;
+        bool unsafe;
+    };
+    const Case cases[] = {
+        {"a note written directly inside a step",
+         [](Fixture& f) {
+             const HistoryStep step(f.session, "Write");
+             f.doc.CategoryNotes[1][1].text = "written";
+             NoteChanged(f.session, 1, 1);
+         },
+         true},
+        {"a note written directly outside any step",
+         [](Fixture& f) {
+             f.doc.CategoryNotes[1][2].text = "written";
+             NoteChanged(f.session, 1, 2);
+         },
+         true},
+        {"a note erased directly",
+         [](Fixture& f) {
+             const HistoryStep step(f.session, "Erase");
+             f.doc.CategoryNotes[1].erase(f.doc.CategoryNotes[1].begin() + 1);
+             f.doc.OptionLines[1].erase(f.doc.OptionLines[1].begin() + 1);
+             CategoryChanged(f.session, 1);
+         },
+         true},
+        {"categories moved directly",
+         [](Fixture& f) {
+             const HistoryStep step(f.session, "Move");
+             std::swap(f.doc.CategoryNotes[1], f.doc.CategoryNotes[2]);
+             std::swap(f.doc.OptionLines[1], f.doc.OptionLines[2]);
+             CategoriesMoved(f.session, 1, 2);
+         },
+         true},
+        {"a recorded note in a step that recorded another",
+         [](Fixture& f) {
+             const HistoryStep step(f.session, "Write");
+             WillChangeNote(f.doc, 2, 1);
+             f.doc.CategoryNotes[2][1].text = "recorded";
+             NoteChanged(f.session, 2, 1);
+             f.doc.CategoryNotes[1][1].text = "not recorded";
+             NoteChanged(f.session, 1, 1);
+         },
+         true},
+        {"a recorded change",
+         [](Fixture& f) {
+             const HistoryStep step(f.session, "Write");
+             WillChangeNote(f.doc, 1, 1);
+             f.doc.CategoryNotes[1][1].text = "recorded";
+             NoteChanged(f.session, 1, 1);
+         },
+         false},
+        {"a caret position kept outside any step",
+         [](Fixture& f) {
+             SetCursorPosn(f.doc, 1, 1, 7);
+             NoteChanged(f.session, 1, 1);
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        Fixture f;
+        f.Category(1, {"one", "two"});
+        f.Category(2, {"three"});
+        ClearHistory(f.doc);
+        {
+            const HistoryStep step(f.session, "Blank Note");
+            BlankNote(f.session, {1, 2}, false);
+        }
+        c.change(f);
+        EXPECT_EQ(f.history.Unrecorded(), c.unsafe ? 1u : 0u) << c.name;
+        if (!c.unsafe) {
+            EXPECT_TRUE(f.history.CanUndo()) << c.name;
+            continue;
+        }
+        // Whatever is left to undo was recorded after the change: undoing it all never
+        // writes an older note over the one that now stands in its place.
+        const std::string before = f.doc.NoteText(1, 1) + "|" + f.doc.NoteText(1, 2);
+        while (UndoLastStep(f.session)) {
+        }
+        EXPECT_EQ(f.doc.NoteText(1, 1) + "|" + f.doc.NoteText(1, 2), before) << c.name;
+    }
+}
+
+// Moving whole categories is recorded as a move: undoing it puts every category back,
+// and recording costs no copy of their notes.
+TEST(UndoHistoryTest, InsertingACategoryRecordsTheMoveNotTheNotes) {
+    Fixture f;
+    for (int c = 1; c <= 5; ++c)
+        f.Category(c, std::vector<std::string>(2000, "a note of a few words"));
+    PinNote(f.session, {3, 4});
+    ClearHistory(f.doc);
+    const std::string start = f.Tyx();
+    {
+        const HistoryStep step(f.session, "Insert Category");
+        InsertCategory(f.session, 2, false);
+        EXPECT_LT(f.history.OpenBytes(), 4096u);
+    }
+    EXPECT_FALSE(f.doc.InUse(2));
+    EXPECT_EQ(f.doc.ThumbtackCol, 4);
+    ASSERT_TRUE(UndoLastStep(f.session));
+    EXPECT_EQ(f.doc.ThumbtackCol, 3);
+    EXPECT_EQ(f.Tyx(), start);
+    f.ExpectDerivedFresh("undone");
+    ASSERT_TRUE(RedoLastStep(f.session));
+    EXPECT_FALSE(f.doc.InUse(2));
+    EXPECT_EQ(f.history.Unrecorded(), 0u);
 }
 
 } // namespace
