@@ -538,7 +538,15 @@ UndoHistory* Recorder(TessaryDocument& doc) {
 
 void WillChangeNote(TessaryDocument& doc, int c, int r, bool incidental) {
     UndoHistory* h = Recorder(doc);
-    if (!h || !CellExists(doc, c, r)) return;
+    if (!h || !ValidCategory(c) || r < 0) return;
+    if (!CellExists(doc, c, r)) {
+        // An option line kept beyond the last entry: the lines from there on are recorded.
+        const auto entries = doc.CategoryNotes[static_cast<std::size_t>(c)].size();
+        if (static_cast<std::size_t>(r) < doc.OptionLines[static_cast<std::size_t>(c)].size() &&
+            h->Accepts(incidental) && !h->CoversNote(c, r))
+            WillChangeTail(doc, c, static_cast<int>(entries));
+        return;
+    }
     if (!h->Accepts(incidental)) {
         h->LetGo(c, r);
         return;

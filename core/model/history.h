@@ -141,6 +141,8 @@ public:
     void Touch(int c) { touched_.insert(c); }
     // The same for note (c, r): it was to change, and already was as asked.
     void Leave(int c, int r);
+    // Whether a record of the open step covers note (c, r).
+    bool CoversNote(int c, int r) const;
 
     // Set while a step is put back (or a save runs), so that nothing is recorded.
     bool SetPaused(bool paused) {
@@ -178,7 +180,6 @@ private:
     // What the records of the open step (and of a save's tidying) cover.
     void Cover(const HistoryRecord& record);
     void ForgetCover();
-    bool CoversNote(int c, int r) const;
     void Unsafe();
     std::unordered_set<std::uint64_t> coveredNotes_;
     std::unordered_map<int, int> coveredFrom_; // category: rows from this one on are covered
