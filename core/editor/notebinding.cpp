@@ -104,6 +104,7 @@ std::string ResolveLinkedConflict(Session& session, int c, int r) {
     if (answer == Answer::Yes) {
         int err = 0;
         if (WriteTextLinesFile(name, LinkedFileText(edits), err)) {
+            WillChangeNote(doc, c, r);
             while (IsLinkedUnsaved(doc, c, r))
                 ClearLinkedUnsaved(doc, c, r);
             LinkedTime time;

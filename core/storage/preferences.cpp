@@ -3,6 +3,7 @@
 #include "core/base/ascii.h"
 #include "core/model/derived.h"
 #include "core/model/edits.h"
+#include "core/model/history.h"
 
 #include <algorithm>
 #include <charconv>
@@ -194,6 +195,8 @@ PreferencesOutcome ApplyPreferences(Session& session, const Preferences& edited,
         // Every category's cached word total was counted by the other method. (Not
         // DocumentReplaced: the document and what the editors hold stay as they are.)
         doc.CountSumsMethod = -1;
+        // What is forgotten is counted, not written: nothing for the undo history.
+        const HistoryPause counted(doc);
         const int last = std::min(session.LastColumn(), kMaxCategories);
         for (int c = 1; c <= last; ++c)
             if (!doc.CategoryNotes[static_cast<std::size_t>(c)].empty())

@@ -19,6 +19,7 @@
 #include "core/organise/scratchpad.h"
 #include "core/organise/sync.h"
 #include "core/storage/commands.h"
+#include "core/storage/preferences.h"
 #include "core/storage/save.h"
 #include "core/storage/write_document.h"
 #include "support/scripted_port.h"
@@ -591,6 +592,14 @@ TEST(UndoHistoryTest, AChangeWithoutARecordClearsTheHistoryRatherThanUndoWrongNo
              WillChangeNote(f.doc, 1, 1);
              f.doc.CategoryNotes[1][1].text = "recorded";
              NoteChanged(f.session, 1, 1);
+         },
+         false},
+        {"the word-count method changed",
+         [](Fixture& f) {
+             Preferences edited = CurrentPreferences(f.session);
+             edited.settings.WordCountMethod = edited.settings.WordCountMethod == 0 ? 1 : 0;
+             const HistoryStep step(f.session, "Preferences");
+             EXPECT_EQ(ApplyPreferences(f.session, edited, "45"), PreferencesOutcome::Applied);
          },
          false},
         {"a caret position kept outside any step",
