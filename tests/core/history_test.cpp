@@ -493,6 +493,8 @@ TEST(UndoHistoryTest, OpeningADocumentForgetsTheStepsOfTheLastOne) {
     f.port.inputs.push_back(path);
     OpenTYXClick(f.session, OpenSender::OpenTYX);
     ASSERT_EQ(f.doc.NoteText(1, 1), "first document");
+    // A document read in replaces the history: it is no change made behind its back.
+    EXPECT_EQ(f.history.Unrecorded(), 0u);
     EXPECT_FALSE(f.history.CanUndo());
     EXPECT_FALSE(UndoLastStep(f.session));
     EXPECT_EQ(f.doc.NoteText(1, 1), "first document");
