@@ -51,6 +51,9 @@ void CategoriesMoved(Session& session, int first, int last) {
 
 void DocumentReplaced(Session& session) {
     TessaryDocument& doc = session.doc;
+    // No step can be put back into another document: whatever replaced it (a read, a
+    // close, a read that failed halfway) leaves nothing to undo.
+    if (UndoHistory* h = HistoryOf(doc); h && h->Recording()) h->Clear();
     if (session.plainTexts) session.plainTexts->Clear();
     for (int c = 1; c <= kMaxCategories; ++c)
         ForgetCategory(doc, c);
