@@ -207,7 +207,11 @@ UndoHistory::Step Replay(Session& session, UndoHistory& history, UndoHistory::St
         int rows = view.GridRowCount;
         for (int c : categories) {
             rows = std::max(rows, static_cast<int>(doc.CategoryNotes[c].size()));
-            view.GridColCount = std::min(std::max(view.GridColCount, c + 1), kMaxCategories + 1);
+            // Only a category in use needs a column: undoing an insert of a category moves
+            // the empty slot far to the right.
+            if (doc.InUse(c))
+                view.GridColCount =
+                    std::min(std::max(view.GridColCount, c + 1), kMaxCategories + 1);
         }
         view.GridRowCount = rows;
         if (step.before) {

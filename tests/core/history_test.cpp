@@ -653,6 +653,8 @@ TEST(UndoHistoryTest, InsertingACategoryRecordsTheMoveNotTheNotes) {
     EXPECT_EQ(f.doc.ThumbtackCol, 4);
     ASSERT_TRUE(UndoLastStep(f.session));
     EXPECT_EQ(f.doc.ThumbtackCol, 3);
+    // The empty slot went back far right: the grid does not grow to show it.
+    EXPECT_EQ(f.session.view.GridColCount, 10);
     EXPECT_EQ(f.Tyx(), start);
     f.ExpectDerivedFresh("undone");
     ASSERT_TRUE(RedoLastStep(f.session));
