@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <iterator>
+#include <type_traits>
 #include <utility>
 
 namespace tessary {
@@ -465,10 +466,18 @@ void UndoHistory::Cover(const HistoryRecord& rec) {
 }
 
 void UndoHistory::ForgetCover() {
-    coveredNotes_.clear();
-    coveredFrom_.clear();
-    touched_.clear();
-    letGo_.clear();
+    // A set that grew large (a command over the whole document) is let go rather than
+    // cleared: clearing costs its bucket count, at every step after.
+    auto forget = [](auto& set) {
+        if (set.bucket_count() > 4096)
+            set = std::remove_reference_t<decltype(set)>();
+        else
+            set.clear();
+    };
+    forget(coveredNotes_);
+    forget(coveredFrom_);
+    forget(touched_);
+    forget(letGo_);
 }
 
 bool UndoHistory::CoversNote(int c, int r) const {
