@@ -426,34 +426,25 @@ GridRefresh RearrangeCategories(Session& session, OrderDialog& dialog) {
     const std::optional<std::vector<int>> order = dialog.Rearrange(request);
     if (!order || !IsPermutation(*order, request.items.size())) return {};
     // Column i + 1 receives the category of the i-th entry; everything that is kept per
-    // category moves with it. The columns that receive another category are recorded.
+    // category moves with it. Done as rotations, each bringing the next category into
+    // place, so that what is recorded is the moves and not the notes moved.
     std::vector<int> moved;
-    for (int i = 0; i < last; ++i)
-        if ((*order)[static_cast<std::size_t>(i)] != i) {
-            WillReplaceCategory(doc, i + 1);
-            moved.push_back(i + 1);
-        }
     int pinned = 0;
-    for (int i = 0; i < last; ++i)
+    for (int i = 0; i < last; ++i) {
+        if ((*order)[static_cast<std::size_t>(i)] != i) moved.push_back(i + 1);
         if ((*order)[static_cast<std::size_t>(i)] + 1 == doc.ThumbtackCol) pinned = i + 1;
+    }
     if (doc.ThumbtackCol >= 1 && doc.ThumbtackCol <= last && pinned != doc.ThumbtackCol)
         WillChangeHeader(doc);
-    auto notes = std::move(doc.CategoryNotes);
-    auto options = std::move(doc.OptionLines);
-    auto sums = doc.CountSums;
+    std::vector<int> standing(static_cast<std::size_t>(last)); // who stands at each column
+    std::iota(standing.begin(), standing.end(), 0);
     for (int i = 0; i < last; ++i) {
-        const int from = (*order)[static_cast<std::size_t>(i)] + 1, to = i + 1;
-        doc.CategoryNotes[static_cast<std::size_t>(to)] =
-            std::move(notes[static_cast<std::size_t>(from)]);
-        doc.OptionLines[static_cast<std::size_t>(to)] =
-            std::move(options[static_cast<std::size_t>(from)]);
-        doc.CountSums[static_cast<std::size_t>(to)] = sums[static_cast<std::size_t>(from)];
-    }
-    for (int c = last + 1; c <= kMaxCategories; ++c) {
-        doc.CategoryNotes[static_cast<std::size_t>(c)] =
-            std::move(notes[static_cast<std::size_t>(c)]);
-        doc.OptionLines[static_cast<std::size_t>(c)] =
-            std::move(options[static_cast<std::size_t>(c)]);
+        const auto from =
+            std::find(standing.begin() + i, standing.end(), (*order)[static_cast<std::size_t>(i)]);
+        const int j = static_cast<int>(from - standing.begin());
+        if (j == i) continue;
+        RotateCategories(doc, i + 1, j + 1, j + 1);
+        std::rotate(standing.begin() + i, standing.begin() + j, standing.begin() + j + 1);
     }
     // The thumbtack follows its note.
     if (doc.ThumbtackCol >= 1 && doc.ThumbtackCol <= last) doc.ThumbtackCol = pinned;

@@ -662,4 +662,36 @@ TEST(UndoHistoryTest, InsertingACategoryRecordsTheMoveNotTheNotes) {
     EXPECT_EQ(f.history.Unrecorded(), 0u);
 }
 
+// The same for rearranging: the categories' moves are recorded, not their notes.
+TEST(UndoHistoryTest, RearrangingCategoriesRecordsTheMovesNotTheNotes) {
+    struct Reversed : OrderDialog {
+        std::optional<std::vector<int>> Rearrange(const OrderRequest& request) override {
+            std::vector<int> order(request.items.size());
+            std::iota(order.rbegin(), order.rend(), 0);
+            return order;
+        }
+    } reversed;
+    Fixture f;
+    for (int c = 1; c <= 5; ++c)
+        f.Category(c, std::vector<std::string>(2000, "note of category " + std::to_string(c)));
+    f.session.view.GridColCount = 6; // columns 1 to 5 are rearranged
+    PinNote(f.session, {2, 7});
+    ClearHistory(f.doc);
+    const std::string start = f.Tyx();
+    {
+        const HistoryStep step(f.session, "Rearrange Categories");
+        RearrangeCategories(f.session, reversed);
+        EXPECT_LT(f.history.OpenBytes(), 4096u);
+    }
+    EXPECT_EQ(f.doc.NoteText(1, 1), "note of category 5");
+    EXPECT_EQ(f.doc.NoteText(5, 1), "note of category 1");
+    EXPECT_EQ(f.doc.ThumbtackCol, 4);
+    f.ExpectDerivedFresh("rearranged");
+    ASSERT_TRUE(UndoLastStep(f.session));
+    EXPECT_EQ(f.doc.ThumbtackCol, 2);
+    EXPECT_EQ(f.Tyx(), start);
+    f.ExpectDerivedFresh("undone");
+    EXPECT_EQ(f.history.Unrecorded(), 0u);
+}
+
 } // namespace
