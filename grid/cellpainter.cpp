@@ -444,8 +444,16 @@ void DrawCell(QPainter& painter, const CellLayout& cell, const QFont& font) {
         Outline(painter, Bounds(left + 1, top + 1, right - 1, bottom - 1), cell.borderColor);
         return;
     }
-    painter.fillRect(rect, cell.background);
-    if (cell.border) Outline(painter, rect, cell.borderColor);
+    // An opaque border over an opaque background: the border's colour under the whole
+    // cell and the background inside it give the same pixels in two fills.
+    if (cell.border && cell.borderColor.alpha() == 255 && cell.background.alpha() == 255 &&
+        rect.width() > 2 && rect.height() > 2) {
+        painter.fillRect(rect, cell.borderColor);
+        painter.fillRect(rect.adjusted(1, 1, -1, -1), cell.background);
+    } else {
+        painter.fillRect(rect, cell.background);
+        if (cell.border) Outline(painter, rect, cell.borderColor);
+    }
     if (cell.frame)
         Outline(painter, Bounds(left + 1, top + 1, right - 1, bottom - 1), cell.frameColor);
 
@@ -470,8 +478,15 @@ void DrawCell(QPainter& painter, const CellLayout& cell, const QFont& font) {
     for (const auto* badge : {&cell.countBadge, &cell.linkBadge}) {
         if (!*badge) continue;
         const CellBadge& b = **badge;
-        painter.fillRect(b.box, b.fill);
-        Outline(painter, b.box.adjusted(0, 0, 1, 1), b.outlineColor);
+        const QRect outline = b.box.adjusted(0, 0, 1, 1);
+        if (b.fill.alpha() == 255 && b.outlineColor.alpha() == 255 && outline.width() > 2 &&
+            outline.height() > 2) {
+            painter.fillRect(outline, b.outlineColor);
+            painter.fillRect(outline.adjusted(1, 1, -1, -1), b.fill);
+        } else {
+            painter.fillRect(b.box, b.fill);
+            Outline(painter, outline, b.outlineColor);
+        }
         painter.save();
         painter.setFont(font);
         painter.setPen(b.ink);
