@@ -59,6 +59,34 @@ QPolygon Closed(std::initializer_list<QPoint> points) {
     return polygon;
 }
 
+// Clips the painter to a rectangle while it lives. A painter without a clip of its own
+// is clipped and then unclipped, which costs far less than saving and restoring its whole
+// state; the font and pen set meanwhile stay.
+class ClipTo {
+public:
+    ClipTo(QPainter& painter, const QRect& rect)
+        : painter_(painter), saved_(painter.hasClipping()) {
+        if (saved_) {
+            painter.save();
+            painter.setClipRect(rect, Qt::IntersectClip);
+        } else {
+            painter.setClipRect(rect);
+        }
+    }
+    ~ClipTo() {
+        if (saved_)
+            painter_.restore();
+        else
+            painter_.setClipping(false);
+    }
+    ClipTo(const ClipTo&) = delete;
+    ClipTo& operator=(const ClipTo&) = delete;
+
+private:
+    QPainter& painter_;
+    bool saved_;
+};
+
 bool HasInk(const QString& text, qsizetype from) {
     for (qsizetype i = from; i < text.size(); ++i)
         if (!text.at(i).isSpace() && text.at(i) != QChar(0)) return true;
@@ -459,8 +487,7 @@ void DrawCell(QPainter& painter, const CellLayout& cell, const QFont& font) {
 
     painter.setPen(cell.textColor);
     if (!cell.text.isEmpty()) {
-        painter.save();
-        painter.setClipRect(cell.textRect, Qt::IntersectClip);
+        const ClipTo clip(painter, cell.textRect);
         const QPointF origin(cell.textRect.x() + 3, cell.textRect.y());
         if (cell.textLayout) {
             for (int i = 0; i < cell.linesShown && i < cell.textLayout->lineCount(); ++i)
@@ -469,7 +496,6 @@ void DrawCell(QPainter& painter, const CellLayout& cell, const QFont& font) {
             painter.setFont(cell.textFont);
             painter.drawStaticText(origin + QPointF(cell.lineOffset, 0), cell.line);
         }
-        painter.restore();
     }
     painter.setPen(cell.textColor);
     if (!cell.overflowMark.isEmpty()) Polyline(painter, cell.overflowMark);
@@ -487,12 +513,10 @@ void DrawCell(QPainter& painter, const CellLayout& cell, const QFont& font) {
             painter.fillRect(b.box, b.fill);
             Outline(painter, outline, b.outlineColor);
         }
-        painter.save();
+        const ClipTo clip(painter, b.textRect);
         painter.setFont(font);
         painter.setPen(b.ink);
-        painter.setClipRect(b.textRect, Qt::IntersectClip);
         painter.drawStaticText(QPoint(b.textRect.x() + 3, b.textRect.y()), b.line);
-        painter.restore();
     }
 
     if (cell.progress) {

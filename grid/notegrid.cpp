@@ -452,6 +452,8 @@ void NoteGrid::paintCells(QPainter& painter, const QRect& region) {
 
     const bool focused = context.gridFocused;
     const QRect sel = selection();
+    // The cells leave their fonts and pens behind; the caller gets its own back.
+    painter.save();
     for (const auto& [r, y] : rows) {
         const int h = rowHeight(r);
         if (y + h <= region.top() || y > region.bottom()) continue;
@@ -468,6 +470,7 @@ void NoteGrid::paintCells(QPainter& painter, const QRect& region) {
             DrawCell(painter, cell, context.font);
         }
     }
+    painter.restore();
 }
 
 void NoteGrid::paintEvent(QPaintEvent* event) {
