@@ -435,18 +435,23 @@ void NoteGrid::paintCells(QPainter& painter, const QRect& region) {
         painter.fillRect(region, base);
         painter.fillRect(QRect(0, 0, gridRight, gridBottom).intersected(region), mid);
     } else {
-        painter.fillRect(QRect(gridRight, 0, width - gridRight, height).intersected(region), base);
-        painter.fillRect(QRect(0, gridBottom, gridRight, height - gridBottom).intersected(region),
-                         base);
+        if (width > gridRight)
+            painter.fillRect(QRect(gridRight, 0, width - gridRight, height).intersected(region),
+                             base);
+        if (height > gridBottom)
+            painter.fillRect(
+                QRect(0, gridBottom, gridRight, height - gridBottom).intersected(region), base);
         for (std::size_t i = 0; i < cols.size(); ++i) {
             const int gap = cols[i].second + colWidth(cols[i].first);
             const int next = i + 1 < cols.size() ? cols[i + 1].second : gridRight;
-            painter.fillRect(QRect(gap, 0, next - gap, gridBottom).intersected(region), mid);
+            if (next > gap)
+                painter.fillRect(QRect(gap, 0, next - gap, gridBottom).intersected(region), mid);
         }
         for (std::size_t i = 0; i < rows.size(); ++i) {
             const int gap = rows[i].second + rowHeight(rows[i].first);
             const int next = i + 1 < rows.size() ? rows[i + 1].second : gridBottom;
-            painter.fillRect(QRect(0, gap, gridRight, next - gap).intersected(region), mid);
+            if (next > gap)
+                painter.fillRect(QRect(0, gap, gridRight, next - gap).intersected(region), mid);
         }
     }
 
