@@ -10,6 +10,7 @@
 #include <QTextLayout>
 
 #include <algorithm>
+#include <array>
 #include <string>
 
 namespace tessary {
@@ -58,9 +59,70 @@ QPolygon Closed(std::initializer_list<QPoint> points) {
     return polygon;
 }
 
+// Clips the painter to a rectangle while it lives. A painter without a clip of its own
+// is clipped and then unclipped, which costs far less than saving and restoring its whole
+// state; the font and pen set meanwhile stay.
+class ClipTo {
+public:
+    ClipTo(QPainter& painter, const QRect& rect)
+        : painter_(painter), saved_(painter.hasClipping()) {
+        if (saved_) {
+            painter.save();
+            painter.setClipRect(rect, Qt::IntersectClip);
+        } else {
+            painter.setClipRect(rect);
+        }
+    }
+    ~ClipTo() {
+        if (saved_)
+            painter_.restore();
+        else
+            painter_.setClipping(false);
+    }
+    ClipTo(const ClipTo&) = delete;
+    ClipTo& operator=(const ClipTo&) = delete;
+
+private:
+    QPainter& painter_;
+    bool saved_;
+};
+
 bool HasInk(const QString& text, qsizetype from) {
     for (qsizetype i = from; i < text.size(); ++i)
         if (!text.at(i).isSpace() && text.at(i) != QChar(0)) return true;
+    return false;
+}
+
+// How much of T the layout of `lines` lines `width` pixels wide can take, at most
+// `limit` characters: the characters whose advances (a lower bound of their width, see
+// PaintCache::Advances) add up to the lines' width with a margin for kerning, then the
+// rest of the word they end in and a few more, so that the last line breaks and shapes
+// with the same neighbours as in the whole text. Trailing white space takes no width on
+// a line and counts nothing here, so the bound holds however the lines break.
+qsizetype ShapedLength(const QString& text, qsizetype limit, int lines, int width,
+                       const std::array<float, 256>& advances) {
+    const double budget = static_cast<double>(lines) * (width + width / 4.0 + 16.0);
+    double sum = 0;
+    qsizetype i = 0;
+    for (; i < limit; ++i) {
+        const char16_t u = text.at(i).unicode();
+        if (u < 256) sum += advances[u];
+        if (sum > budget) break;
+    }
+    constexpr qsizetype kWordRun = 64, kContext = 16;
+    for (qsizetype n = 0; i < limit && n < kWordRun && !text.at(i).isSpace(); ++n)
+        ++i;
+    return std::min(limit, i + kContext);
+}
+
+// Whether T takes more than `width` pixels on one line whatever its kerning.
+bool SurelyWider(const QString& text, int width, const std::array<float, 256>& advances) {
+    const double budget = width + width / 4.0 + 16.0;
+    double sum = 0;
+    for (const QChar ch : text) {
+        if (ch.unicode() < 256) sum += advances[ch.unicode()];
+        if (sum > budget) return true;
+    }
     return false;
 }
 
@@ -84,8 +146,12 @@ void LayoutText(CellLayout& cell, const QFont& font, bool inkBeyond, NoteInfo::F
     const QFontMetrics metrics(font);
 
     // A text without line breaks or tabs that is narrow enough takes one line as it is.
-    const bool simple = !cell.text.contains(QChar(QChar::LineSeparator)) &&
-                        !cell.text.contains(QLatin1Char('\t')) && cell.text.size() <= width;
+    // One whose characters surely take more than the width, kerning or not, is left to
+    // the layout without preparing the line first.
+    const std::array<float, 256>& advances = cache.Advances(font);
+    const bool simple = cell.text.size() <= width && !SurelyWider(cell.text, width, advances) &&
+                        !cell.text.contains(QChar(QChar::LineSeparator)) &&
+                        !cell.text.contains(QLatin1Char('\t'));
     // A note's line is kept with its facts, other short texts by the cache.
     if (simple) cell.line = memo ? PreparedLine(cell.text, font) : cache.Line(cell.text, font);
     const qreal advance = simple ? cell.line.size().width() : 0;
@@ -102,8 +168,10 @@ void LayoutText(CellLayout& cell, const QFont& font, bool inkBeyond, NoteInfo::F
         // A line holds at most `width` characters of at least a pixel each, so only the
         // lines that can show and one more need laying out.
         const qsizetype cap = static_cast<qsizetype>(maxLines + 1) * (width + 1) + 16;
-        const bool cut = cell.text.size() > cap;
-        auto layout = std::make_shared<QTextLayout>(cut ? cell.text.left(cap) : cell.text, font);
+        const qsizetype shaped =
+            ShapedLength(cell.text, std::min(cell.text.size(), cap), maxLines, width, advances);
+        const bool cut = cell.text.size() > shaped;
+        auto layout = std::make_shared<QTextLayout>(cut ? cell.text.left(shaped) : cell.text, font);
         QTextOption option(cell.alignment);
         option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
         option.setTabStopDistance(8.0 * metrics.averageCharWidth());
@@ -310,9 +378,8 @@ CellLayout LayoutCell(Session& session, PaintCache& cache, const GridPaintContex
     }
     cell.text = std::move(text);
 
-    QFont font = context.font;
-    font.setBold(cell.bold);
-    font.setUnderline(cell.underline);
+    const QFont& font = cache.StyledFont(context.font, cell.bold, cell.underline);
+    cell.textFont = font;
     // The laid-out text is remembered with the facts it came from.
     if (info) {
         const std::size_t before = info->fit.bytes;
@@ -343,7 +410,7 @@ CellLayout LayoutCell(Session& session, PaintCache& cache, const GridPaintContex
         b.fill = b.inverted ? wcText : wcBack;
         b.ink = b.inverted ? wcBack : wcText;
         b.outlineColor = wcText;
-        const int w = plainMetrics.horizontalAdvance(b.text);
+        const int w = cache.LineAdvance(b.text, context.font);
         const int h = plainMetrics.height() + 1;
         const int left = right - w - 3, boxRight = right - 3;
         const int top = rect.y() + 2, boxBottom = rect.y() + 2 + h;
@@ -405,27 +472,30 @@ void DrawCell(QPainter& painter, const CellLayout& cell, const QFont& font) {
         Outline(painter, Bounds(left + 1, top + 1, right - 1, bottom - 1), cell.borderColor);
         return;
     }
-    painter.fillRect(rect, cell.background);
-    if (cell.border) Outline(painter, rect, cell.borderColor);
+    // An opaque border over an opaque background: the border's colour under the whole
+    // cell and the background inside it give the same pixels in two fills.
+    if (cell.border && cell.borderColor.alpha() == 255 && cell.background.alpha() == 255 &&
+        rect.width() > 2 && rect.height() > 2) {
+        painter.fillRect(rect, cell.borderColor);
+        painter.fillRect(rect.adjusted(1, 1, -1, -1), cell.background);
+    } else {
+        painter.fillRect(rect, cell.background);
+        if (cell.border) Outline(painter, rect, cell.borderColor);
+    }
     if (cell.frame)
         Outline(painter, Bounds(left + 1, top + 1, right - 1, bottom - 1), cell.frameColor);
 
     painter.setPen(cell.textColor);
     if (!cell.text.isEmpty()) {
-        painter.save();
-        painter.setClipRect(cell.textRect, Qt::IntersectClip);
+        const ClipTo clip(painter, cell.textRect);
         const QPointF origin(cell.textRect.x() + 3, cell.textRect.y());
         if (cell.textLayout) {
             for (int i = 0; i < cell.linesShown && i < cell.textLayout->lineCount(); ++i)
                 cell.textLayout->lineAt(i).draw(&painter, origin);
         } else {
-            QFont styled = font;
-            styled.setBold(cell.bold);
-            styled.setUnderline(cell.underline);
-            painter.setFont(styled);
+            painter.setFont(cell.textFont);
             painter.drawStaticText(origin + QPointF(cell.lineOffset, 0), cell.line);
         }
-        painter.restore();
     }
     painter.setPen(cell.textColor);
     if (!cell.overflowMark.isEmpty()) Polyline(painter, cell.overflowMark);
@@ -434,14 +504,19 @@ void DrawCell(QPainter& painter, const CellLayout& cell, const QFont& font) {
     for (const auto* badge : {&cell.countBadge, &cell.linkBadge}) {
         if (!*badge) continue;
         const CellBadge& b = **badge;
-        painter.fillRect(b.box, b.fill);
-        Outline(painter, b.box.adjusted(0, 0, 1, 1), b.outlineColor);
-        painter.save();
+        const QRect outline = b.box.adjusted(0, 0, 1, 1);
+        if (b.fill.alpha() == 255 && b.outlineColor.alpha() == 255 && outline.width() > 2 &&
+            outline.height() > 2) {
+            painter.fillRect(outline, b.outlineColor);
+            painter.fillRect(outline.adjusted(1, 1, -1, -1), b.fill);
+        } else {
+            painter.fillRect(b.box, b.fill);
+            Outline(painter, outline, b.outlineColor);
+        }
+        const ClipTo clip(painter, b.textRect);
         painter.setFont(font);
         painter.setPen(b.ink);
-        painter.setClipRect(b.textRect, Qt::IntersectClip);
         painter.drawStaticText(QPoint(b.textRect.x() + 3, b.textRect.y()), b.line);
-        painter.restore();
     }
 
     if (cell.progress) {

@@ -113,6 +113,7 @@ struct CellLayout {
     Qt::Alignment alignment = Qt::AlignLeft;
     bool bold = false;
     bool underline = false;
+    QFont textFont;     // the grid's font with bold and underline as above
     QRect textRect;     // rect with Top + 3; the text keeps 3 pixels from each side
     int linesShown = 0; // lines drawn (the first always, then those that fit whole)
     bool overflow = false;

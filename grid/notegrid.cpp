@@ -408,7 +408,6 @@ void NoteGrid::paintCells(QPainter& painter, const QRect& region) {
     const GridPaintContext context = paintContext();
     const int width = viewport()->width(), height = viewport()->height();
     // Grid lines show between the cells; the area past the last column or row is blank.
-    painter.fillRect(region, palette().color(QPalette::Base));
     std::vector<std::pair<int, int>> cols; // column, x
     cols.emplace_back(0, 0);
     for (int c = leftCol_; c < colCount(); ++c) {
@@ -427,11 +426,39 @@ void NoteGrid::paintCells(QPainter& painter, const QRect& region) {
         std::min(width, cols.back().second + colWidth(cols.back().first) + kLineWidth);
     const int gridBottom =
         std::min(height, rows.back().second + rowHeight(rows.back().first) + kLineWidth);
-    painter.fillRect(QRect(0, 0, gridRight, gridBottom).intersected(region),
-                     palette().color(QPalette::Mid));
+    const QColor base = palette().color(QPalette::Base), mid = palette().color(QPalette::Mid);
+    // Every cell covers its rectangle with opaque colours, so the grid lines' colour is
+    // only needed in the gaps between the cells, and the window colour only past them.
+    const bool opaque = base.alpha() == 255 && mid.alpha() == 255 &&
+                        palette().color(QPalette::Button).alpha() == 255;
+    if (!opaque) {
+        painter.fillRect(region, base);
+        painter.fillRect(QRect(0, 0, gridRight, gridBottom).intersected(region), mid);
+    } else {
+        if (width > gridRight)
+            painter.fillRect(QRect(gridRight, 0, width - gridRight, height).intersected(region),
+                             base);
+        if (height > gridBottom)
+            painter.fillRect(
+                QRect(0, gridBottom, gridRight, height - gridBottom).intersected(region), base);
+        for (std::size_t i = 0; i < cols.size(); ++i) {
+            const int gap = cols[i].second + colWidth(cols[i].first);
+            const int next = i + 1 < cols.size() ? cols[i + 1].second : gridRight;
+            if (next > gap)
+                painter.fillRect(QRect(gap, 0, next - gap, gridBottom).intersected(region), mid);
+        }
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            const int gap = rows[i].second + rowHeight(rows[i].first);
+            const int next = i + 1 < rows.size() ? rows[i + 1].second : gridBottom;
+            if (next > gap)
+                painter.fillRect(QRect(0, gap, gridRight, next - gap).intersected(region), mid);
+        }
+    }
 
     const bool focused = context.gridFocused;
     const QRect sel = selection();
+    // The cells leave their fonts and pens behind; the caller gets its own back.
+    painter.save();
     for (const auto& [r, y] : rows) {
         const int h = rowHeight(r);
         if (y + h <= region.top() || y > region.bottom()) continue;
@@ -448,6 +475,7 @@ void NoteGrid::paintCells(QPainter& painter, const QRect& region) {
             DrawCell(painter, cell, context.font);
         }
     }
+    painter.restore();
 }
 
 void NoteGrid::paintEvent(QPaintEvent* event) {

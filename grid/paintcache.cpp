@@ -8,6 +8,8 @@
 #include "core/storage/write_document.h"
 #include "qtbridge/qtconvert.h"
 
+#include <QFontMetrics>
+
 #include <algorithm>
 #include <functional>
 
@@ -65,7 +67,15 @@ QString DisplayText(const QString& plain, int limit) {
 }
 
 PaintCache::PaintCache(std::size_t maxEntries, std::size_t maxBytes)
-    : maxEntries_(std::max<std::size_t>(maxEntries, 1)), maxBytes_(maxBytes) {}
+    : maxEntries_(std::max<std::size_t>(maxEntries, 1)), maxBytes_(maxBytes) {
+    lineFont_.setBold(false);
+    lineFont_.setUnderline(false);
+    for (int v = 0; v < 4; ++v) {
+        styled_[v] = lineFont_;
+        styled_[v].setBold(v & 1);
+        styled_[v].setUnderline(v & 2);
+    }
+}
 
 NoteInfo& PaintCache::Note(Session& session, CellRef shown, CellRef source, std::int32_t goal) {
     const int sc = CellCategory(source), sr = CellRow(source);
@@ -191,20 +201,66 @@ QStaticText PreparedLine(const QString& text, const QFont& font) {
     return line;
 }
 
-const QStaticText& PaintCache::Line(const QString& text, const QFont& font) {
+int PaintCache::SelectFont(const QFont& font) {
+    const int variant = (font.bold() ? 1 : 0) | (font.underline() ? 2 : 0);
+    if (font == styled_[variant]) return variant;
     QFont base = font;
     base.setBold(false);
     base.setUnderline(false);
     if (!(base == lineFont_)) {
         for (auto& store : lines_)
             store.clear();
+        for (bool& valid : advancesValid_)
+            valid = false;
         lineFont_ = base;
+        for (int v = 0; v < 4; ++v) {
+            styled_[v] = base;
+            styled_[v].setBold(v & 1);
+            styled_[v].setUnderline(v & 2);
+        }
     }
-    auto& store = lines_[(font.bold() ? 1 : 0) | (font.underline() ? 2 : 0)];
+    return variant;
+}
+
+const QFont& PaintCache::StyledFont(const QFont& font, bool bold, bool underline) {
+    SelectFont(font);
+    return styled_[(bold ? 1 : 0) | (underline ? 2 : 0)];
+}
+
+PaintCache::PreparedLineEntry& PaintCache::LineEntry(const QString& text, const QFont& font) {
+    auto& store = lines_[SelectFont(font)];
     if (store.size() > 2048) store.clear();
     auto it = store.find(text);
-    if (it == store.end()) it = store.insert(text, PreparedLine(text, font));
+    if (it == store.end()) it = store.insert(text, PreparedLineEntry{PreparedLine(text, font)});
     return *it;
+}
+
+const QStaticText& PaintCache::Line(const QString& text, const QFont& font) {
+    return LineEntry(text, font).line;
+}
+
+int PaintCache::LineAdvance(const QString& text, const QFont& font) {
+    PreparedLineEntry& entry = LineEntry(text, font);
+    if (entry.advance < 0) entry.advance = QFontMetrics(font).horizontalAdvance(text);
+    return entry.advance;
+}
+
+const std::array<float, 256>& PaintCache::Advances(const QFont& font) {
+    const int variant = SelectFont(font);
+    std::array<float, 256>& table = advances_[variant];
+    if (!advancesValid_[variant]) {
+        const QFontMetricsF metrics(font);
+        for (int u = 0; u < 256; ++u) {
+            const QChar ch(static_cast<char16_t>(u));
+            const bool invisible = ch.isSpace() || ch.category() == QChar::Other_Control ||
+                                   ch.category() == QChar::Other_Format;
+            table[u] = invisible
+                           ? 0.0f
+                           : static_cast<float>(std::max<qreal>(0, metrics.horizontalAdvance(ch)));
+        }
+        advancesValid_[variant] = true;
+    }
+    return table;
 }
 
 void PaintCache::InvalidateNote(int c, int r) {

@@ -81,6 +81,17 @@ public:
     // kept while the font stays the same but for bold and underline. The painter draws
     // it with the same font.
     const QStaticText& Line(const QString& text, const QFont& font);
+    // The horizontal advance of such a line (QFontMetrics::horizontalAdvance), kept with it.
+    int LineAdvance(const QString& text, const QFont& font);
+
+    // The font with bold and underline as asked, one object per style while the base
+    // font stays the same, so that comparing and selecting it stays cheap.
+    const QFont& StyledFont(const QFont& font, bool bold, bool underline);
+
+    // The advance of each character below U+0100 in the font, 0 for white space and
+    // control characters: a lower bound of the width a run of them takes, short of
+    // kerning. Kept while the font stays the same.
+    const std::array<float, 256>& Advances(const QFont& font);
 
     // Counts the memory of the shown cell's entry again after the painter kept its
     // layout there.
@@ -145,8 +156,19 @@ private:
     std::list<Slot> lru_; // most recently used first
     std::unordered_map<CellRef, std::list<Slot>::iterator> entries_;
     std::array<Category, kMaxCategories + 1> categories_{};
+    struct PreparedLineEntry {
+        QStaticText line;
+        int advance = -1; // measured when first asked for
+    };
+    PreparedLineEntry& LineEntry(const QString& text, const QFont& font);
+    // Forgets what was prepared in another font; returns the variant (bold, underline).
+    int SelectFont(const QFont& font);
+
     QFont lineFont_;
-    QHash<QString, QStaticText> lines_[4]; // by bold and underline
+    std::array<QFont, 4> styled_;                // lineFont_ by bold and underline
+    QHash<QString, PreparedLineEntry> lines_[4]; // by bold and underline
+    bool advancesValid_[4] = {};
+    std::array<float, 256> advances_[4]{};
 };
 
 // A text prepared for drawing in one line with the font (which the painter must have

@@ -21,6 +21,10 @@
 //           fill every cell (4 x 25), so the two differ only in their size;
 //   framed  the same with rows 76 pixels, 10 rows high (4 x 10 cells).
 // Runs on the offscreen platform unless QT_QPA_PLATFORM says otherwise.
+//
+// With TESSARY_GRID_DUMP set to a folder, every scroll and jump frame is also written
+// there as a PNG and listed with a hash of its pixels in frames.txt (outside the timed
+// part), so that the frames of two builds can be compared pixel for pixel.
 #include "args.h"
 #include "core/model/options.h"
 #include "core/model/quiet_uiport.h"
@@ -30,6 +34,9 @@
 #include "timing.h"
 
 #include <QApplication>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QPainter>
 #include <QScrollBar>
@@ -87,8 +94,9 @@ void SetGoals(Session& session) {
 }
 
 struct Document {
-    explicit Document(const char* n) : name(n) {}
+    Document(const char* n, const char* t) : name(n), tag(t) {}
     const char* name;
+    const char* tag; // in the names of dumped frames
     QuietUiPort port;
     Session session{port};
 };
@@ -131,6 +139,24 @@ struct Bench {
         cpu[kind].push_back(ThreadMs() - c0);
         wall[kind].push_back(WallMs() - w0);
     }
+
+    // Writes the frame just painted when TESSARY_GRID_DUMP names a folder.
+    void Dump(const char* layout, const char* kind, int i) const {
+        static const QString folder = qEnvironmentVariable("TESSARY_GRID_DUMP");
+        if (folder.isEmpty()) return;
+        QDir().mkpath(folder);
+        const QString name = QStringLiteral("%1-%2-%3-%4")
+                                 .arg(QLatin1String(layout))
+                                 .arg(QLatin1String(doc.tag))
+                                 .arg(QLatin1String(kind))
+                                 .arg(i, 3, 10, QLatin1Char('0'));
+        image.save(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
+        const QByteArray hash = QCryptographicHash::hash(
+            QByteArrayView(image.constBits(), image.sizeInBytes()), QCryptographicHash::Sha1);
+        QFile list(folder + QStringLiteral("/frames.txt"));
+        if (list.open(QIODevice::Append | QIODevice::Text))
+            list.write(name.toUtf8() + ' ' + hash.toHex() + '\n');
+    }
 };
 
 } // namespace
@@ -151,7 +177,7 @@ int main(int argc, char** argv) {
     }
     if (bench::WriteSyntheticDocument(smallPath, 4, 25) == 0) return 1;
 
-    Document small("100 notes"), large("1,000,000 notes");
+    Document small("100 notes", "small"), large("1,000,000 notes", "large");
     for (auto [doc, path] : {std::pair{&small, smallPath}, std::pair{&large, largePath}}) {
         const double w0 = WallMs();
         if (ReadTyxFile(doc->session, path, 1) != 0) return 1;
@@ -181,6 +207,7 @@ int main(int argc, char** argv) {
             for (auto& b : benches) {
                 b.grid->setTopRow(1 + (i + 1) % 200);
                 b.Frame(1);
+                b.Dump(layouts[l].name, "scroll", i);
             }
         // Jumps across the grid, each to a view not painted before.
         for (int i = 0; i < frames; ++i)
@@ -190,6 +217,7 @@ int main(int argc, char** argv) {
                 b.grid->setLeftCol(1 + (i * 37) % std::max(1, cols));
                 b.grid->setTopRow(250 + (i * 91) % std::max(1, rows - 250));
                 b.Frame(2);
+                b.Dump(layouts[l].name, "jump", i);
             }
         for (int d = 0; d < 2; ++d) {
             Bench& b = benches[d];

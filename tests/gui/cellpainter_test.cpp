@@ -133,6 +133,8 @@ private slots:
     void overflowMark_data();
     void overflowMark();
     void styledMarkPixels();
+    void partLaidOutDrawsAsTheWholeText_data();
+    void partLaidOutDrawsAsTheWholeText();
     void progressBars_data();
     void progressBars();
     void headerProgressUsesCategoryTotal();
@@ -670,6 +672,97 @@ void CellPainterTest::styledMarkPixels() {
     QVERIFY(!plain.styled);
     QVERIFY(plain.styledMark.isEmpty());
     QCOMPARE(Pixel(f.Render(plain), 200 - 2, 4), ToQColor(kNormalBack));
+}
+
+// The painter lays out only the part of a long note that can show. Drawn, it must give
+// the very pixels, line breaks and overflow mark of the whole text laid out.
+void CellPainterTest::partLaidOutDrawsAsTheWholeText_data() {
+    QTest::addColumn<QByteArray>("note"); // Windows-1252
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("height");
+    QTest::addColumn<int>("cut"); // less than the whole text is laid out: 1, 0, -1 either
+    const QByteArray words = QByteArray("the quick brown fox jumps over the lazy dog ").repeated(8);
+    QTest::newRow("many words, one line") << words << 200 << 19 << 1;
+    QTest::newRow("many words, four lines") << words << 200 << 76 << 1;
+    QTest::newRow("kerned pairs") << QByteArray("AVAWAYAT To Wa Ye LT AV. ").repeated(12) << 150
+                                  << 19 << 1;
+    QTest::newRow("ligatures") << QByteArray("office affluent waffle fjord ").repeated(10) << 120
+                               << 38 << 1;
+    QTest::newRow("one long word broken anywhere")
+        << QByteArray("x").repeated(900) << 200 << 76 << 1;
+    QTest::newRow("long word after a short one")
+        << QByteArray("ab ") + QByteArray("m").repeated(300) << 90 << 19 << 1;
+    QTest::newRow("spaces run past the edge")
+        << QByteArray("word") + QByteArray(" ").repeated(200) + "tail " + words << 120 << 19 << 1;
+    QTest::newRow("accents and code page marks")
+        << QByteArray("caf\xe9 na\xefve \x93quoted\x94 \x85 \x80 \x96 d\xe9j\xe0 ").repeated(10)
+        << 160 << 38 << 1;
+    QTest::newRow("tabs") << QByteArray("col\tcol\tcol\t").repeated(20) << 200 << 19 << 1;
+    QTest::newRow("line breaks") << QByteArray("line one\r\nline two\r\n").repeated(20) << 200 << 57
+                                 << 1;
+    QTest::newRow("just wider than the cell") << QByteArray("Wide words fill it") << 80 << 19 << 0;
+    // Texts of random words in cells of random sizes, with a fixed seed.
+    const char* const pool[] = {
+        "AV",   "To", "Wa",   "office", "\xe9t\xe9", "a",  "the",       "river", "W",    "iiii",
+        "MMMM", "\t", "\r\n", "x.y,",   "na\xefve",  "fi", "\x93q\x94", "-",     "12345"};
+    std::uint32_t state = 12345;
+    auto next = [&state] {
+        state = state * 1664525u + 1013904223u;
+        return state >> 8;
+    };
+    for (int i = 0; i < 60; ++i) {
+        QByteArray note;
+        const int count = 20 + static_cast<int>(next() % 120);
+        for (int w = 0; w < count; ++w) {
+            if (w) note += next() % 5 ? " " : "";
+            note += pool[next() % std::size(pool)];
+        }
+        const int width = 40 + static_cast<int>(next() % 300);
+        const int height = 19 * (1 + static_cast<int>(next() % 4));
+        QTest::newRow(qPrintable(QString("random %1").arg(i))) << note << width << height << -1;
+    }
+}
+
+void CellPainterTest::partLaidOutDrawsAsTheWholeText() {
+    QFETCH(QByteArray, note);
+    QFETCH(int, width);
+    QFETCH(int, height);
+    QFETCH(int, cut);
+    Fixture f;
+    f.Category(1, "Cat", {note.toStdString()});
+    const CellLayout cell = f.Layout(1, 1, QRect(0, 0, width, height));
+    QVERIFY(cell.textLayout);
+    if (cut >= 0) QCOMPARE(cell.textLayout->text().size() < cell.text.size(), cut == 1);
+
+    // The whole text laid out line by line into the lines that show.
+    const int lineWidth = std::max(0, cell.textRect.width() - 6);
+    CellLayout whole = cell;
+    auto layout = std::make_shared<QTextLayout>(cell.text, cell.textFont);
+    QTextOption option(cell.alignment);
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    option.setTabStopDistance(8.0 * QFontMetrics(cell.textFont).averageCharWidth());
+    layout->setTextOption(option);
+    layout->beginLayout();
+    qsizetype processed = 0;
+    qreal y = 0;
+    for (int i = 0; i < cell.linesShown; ++i) {
+        QTextLine line = layout->createLine();
+        QVERIFY(line.isValid());
+        line.setLineWidth(lineWidth);
+        line.setPosition(QPointF(0, y));
+        y += line.height();
+        processed = line.textStart() + line.textLength();
+        QCOMPARE(line.textLength(), cell.textLayout->lineAt(i).textLength());
+    }
+    layout->endLayout();
+    whole.textLayout = layout;
+
+    bool inkBeyond = false;
+    for (qsizetype i = processed; i < cell.text.size(); ++i)
+        if (!cell.text.at(i).isSpace()) inkBeyond = true;
+    QCOMPARE(cell.overflow, inkBeyond);
+    QCOMPARE(f.Render(cell, QSize(width + 10, height + 10)),
+             f.Render(whole, QSize(width + 10, height + 10)));
 }
 
 // ---------------------------------------------------------------- progress bars

@@ -134,6 +134,8 @@ private slots:
     void coreChangesLeaveThePaintCache();
     void paintedCellsFollowFocusAndPrintMode();
     void hiddenGridPaintsNothing();
+    void paintedRegionMatchesTheWholeGrid_data();
+    void paintedRegionMatchesTheWholeGrid();
 };
 
 void NoteGridTest::extentsFollowTheSession() {
@@ -795,6 +797,46 @@ void NoteGridTest::hiddenGridPaintsNothing() {
     f.grid->show();
     f.Paint();
     QCOMPARE(f.session.doc.DebugMessages.size(), std::size_t(1));
+}
+
+// Grid lines take the line colour and the area past the grid the window colour, whether
+// the whole grid is painted or only a part of it.
+void NoteGridTest::paintedRegionMatchesTheWholeGrid_data() {
+    QTest::addColumn<QRect>("region");
+    QTest::newRow("whole viewport") << QRect(0, 0, 500, 300);
+    QTest::newRow("across cells and lines") << QRect(37, 11, 181, 97);
+    QTest::newRow("one grid line") << QRect(0, 20, 500, 1);
+    QTest::newRow("past the last column") << QRect(420, 0, 80, 300);
+    QTest::newRow("below the last row") << QRect(0, 250, 500, 50);
+    QTest::newRow("corner of the grid") << QRect(300, 100, 200, 200);
+}
+
+void NoteGridTest::paintedRegionMatchesTheWholeGrid() {
+    QFETCH(QRect, region);
+    Fixture f(4, 8);
+    f.Category(1, "Cat", 6);
+    f.Category(2, "Dog", 3);
+    f.Category(3, "Owl", 7);
+    f.ShowViewport(500, 300);
+    const QImage whole = f.Paint();
+    QImage part(whole.size(), QImage::Format_RGB32);
+    part.fill(Qt::green);
+    {
+        QPainter painter(&part);
+        f.grid->paintCells(painter, region);
+    }
+    for (int y = region.top(); y <= region.bottom(); ++y)
+        for (int x = region.left(); x <= region.right(); ++x)
+            if (part.pixel(x, y) != whole.pixel(x, y))
+                QFAIL(qPrintable(QString("pixel (%1,%2) differs").arg(x).arg(y)));
+
+    const QRgb line = f.grid->palette().color(QPalette::Mid).rgb();
+    const QRgb window = f.grid->palette().color(QPalette::Base).rgb();
+    const QRect first = f.grid->cellRect(1, 1);
+    // The line right of and below cell (1, 1), and the window past the grid.
+    QCOMPARE(whole.pixel(first.x() + first.width(), first.y() + 2), line);
+    QCOMPARE(whole.pixel(first.x() + 2, first.y() + first.height()), line);
+    QCOMPARE(whole.pixel(499, 299), window);
 }
 
 QTEST_MAIN(NoteGridTest)
