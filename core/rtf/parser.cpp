@@ -1113,7 +1113,7 @@ private:
     std::string& out_;
     const std::array<ByteOutput, 256>& bytes_ = ByteOutputs();
     std::uint8_t uc_[kMaxQuickDepth + 2] = {1, 1}; // \uc of each open group
-    std::size_t depth_ = 1;                     // as the parser's stack: 1 outside any group
+    std::size_t depth_ = 1;                        // as the parser's stack: 1 outside any group
     int skip_ = 0;
     bool star_ = false;
     bool pendingPara_ = false;
