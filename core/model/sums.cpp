@@ -2,16 +2,22 @@
 
 #include "core/model/operations.h"
 #include "core/model/plainmemo.h"
+#include "core/model/plaintexts.h"
 #include "core/model/wordcount.h"
 
 #include <algorithm>
 #include <limits>
+#include <thread>
+#include <vector>
 
 namespace tessary {
 
 namespace {
 
 constexpr const char* kPlusMinus = "\xb1";
+
+// More notes than this to count are converted to plain text on two threads.
+constexpr std::size_t kNotesForTwoThreads = 20000;
 
 // What the counts add up over notes; a note whose plain text is empty adds nothing.
 struct Sums {
@@ -65,6 +71,20 @@ void SumCategory(const TessaryDocument& doc, int c, int method, bool words, Rich
         if (pending == kBatch) flush();
     }
     flush();
+}
+
+// The same from the session's plain texts, which keep what they convert: a rich note
+// converted for the count is not converted again when Find Notes searches it or the grid
+// paints it.
+void SumCategory(const TessaryDocument& doc, int c, int method, bool words, PlainTexts& plains,
+                 Sums& sums) {
+    for (int r = doc.RowCount(c); r >= 1; --r) {
+        const std::string_view text = plains.Of(doc, c, r);
+        if (text.empty()) continue;
+        ++sums.notes;
+        sums.length += static_cast<std::int64_t>(text.size());
+        if (words) sums.words += CountWords(text, method);
+    }
 }
 
 Sums SumCategory(const TessaryDocument& doc, int c, int method, bool words) {
@@ -163,28 +183,35 @@ std::string TessaryCountCaption(Session& session) {
             s.valid = false;
         doc.CountSumsMethod = key;
     }
-    RichTextMemo& memo = Memo();
+    auto stale = [&](int c) {
+        const CategorySums& kept = doc.CountSums[static_cast<std::size_t>(c)];
+        return !kept.valid || kept.entries != doc.CategoryNotes[static_cast<std::size_t>(c)].size();
+    };
+    // The rich notes of the categories to count are converted first, on two threads when
+    // there are many.
+    std::vector<int> counting;
+    std::size_t notes = 0;
+    for (int c = 1; c <= last; ++c)
+        if (stale(c)) {
+            counting.push_back(c);
+            notes += doc.CategoryNotes[static_cast<std::size_t>(c)].size();
+        }
+    PlainTexts& plains = PlainTextsOf(session);
+    if (notes >= kNotesForTwoThreads && std::thread::hardware_concurrency() >= 2)
+        plains.Fill(doc, counting, 2);
     Sums sums;
-    bool counting = false;
-    int counted = 0;
-    std::size_t richTexts = 0;
     for (int c = 1; c <= last; ++c) {
         CategorySums& kept = doc.CountSums[static_cast<std::size_t>(c)];
-        const std::size_t entries = doc.CategoryNotes[static_cast<std::size_t>(c)].size();
-        if (!kept.valid || kept.entries != entries) {
-            if (!counting) memo.BeginPass();
-            counting = true;
-            ++counted;
+        if (stale(c)) {
             Sums one;
-            SumCategory(doc, c, method, mode == 1, memo, one, richTexts);
-            kept = {one.words, one.length, one.notes, entries, true};
+            SumCategory(doc, c, method, mode == 1, plains, one);
+            kept = {one.words, one.length, one.notes,
+                    doc.CategoryNotes[static_cast<std::size_t>(c)].size(), true};
         }
         sums.words += kept.words;
         sums.length += kept.length;
         sums.notes += kept.notes;
     }
-    // Only a pass over every category tells which remembered texts are gone.
-    if (counting && counted == last) memo.EndPass(richTexts);
     const std::int64_t total = mode == 1 ? sums.words : mode == 2 ? sums.length : sums.notes;
     static constexpr const char* kUnits[] = {"", " word", " char", " note"};
     std::string caption = mode == 1 ? std::string(kPlusMinus) : std::string();
