@@ -26,56 +26,9 @@ struct Sums {
     std::int64_t words = 0;  // by the method asked for, when asked for
 };
 
-// Adds up the notes of category c. Rich texts are looked up in the memo in batches, so
-// that the lookups of a batch wait for memory together.
-void SumCategory(const TessaryDocument& doc, int c, int method, bool words, RichTextMemo& memo,
-                 Sums& sums, std::size_t& richTexts) {
-    const int lane = method == kSpaceTabReturn ? 1 : 0;
-    auto add = [&](const PlainFacts& facts) {
-        if (facts.length == 0) return;
-        ++sums.notes;
-        sums.length += facts.length;
-        sums.words += facts.words[lane];
-    };
-    struct Pending {
-        std::string_view text;
-        std::uint64_t hash;
-    };
-    constexpr int kBatch = 32;
-    Pending batch[kBatch];
-    int pending = 0;
-    auto flush = [&] {
-        for (int k = 0; k < pending; ++k)
-            add(memo.Facts(batch[k].text, batch[k].hash));
-        pending = 0;
-    };
-    const int entries = static_cast<int>(doc.CategoryNotes[c].size());
-    for (int r = 1; r < entries; ++r) {
-        const Content content(doc, c, r);
-        const std::string_view text = content.view();
-        if (!IsRtf(text)) {
-            if (text.empty()) continue;
-            ++sums.notes;
-            sums.length += static_cast<std::int64_t>(text.size());
-            if (words) sums.words += CountWords(text, method);
-            continue;
-        }
-        ++richTexts;
-        if (content.copied()) { // lives only as long as `content`
-            add(memo.Facts(text));
-            continue;
-        }
-        const std::uint64_t hash = RichTextMemo::KeyOf(text);
-        memo.Prefetch(hash);
-        batch[pending++] = {text, hash};
-        if (pending == kBatch) flush();
-    }
-    flush();
-}
-
-// The same from the session's plain texts, which keep what they convert: a rich note
-// converted for the count is not converted again when Find Notes searches it or the grid
-// paints it.
+// Adds up the notes of category c from the session's plain texts, which keep what they
+// convert: a rich note converted for the count is not converted again when Find Notes
+// searches it or the grid paints it.
 void SumCategory(const TessaryDocument& doc, int c, int method, bool words, PlainTexts& plains,
                  Sums& sums) {
     for (int r = doc.RowCount(c); r >= 1; --r) {
@@ -85,13 +38,6 @@ void SumCategory(const TessaryDocument& doc, int c, int method, bool words, Plai
         sums.length += static_cast<std::int64_t>(text.size());
         if (words) sums.words += CountWords(text, method);
     }
-}
-
-Sums SumCategory(const TessaryDocument& doc, int c, int method, bool words) {
-    Sums sums;
-    std::size_t richTexts = 0;
-    SumCategory(doc, c, method, words, Memo(), sums, richTexts);
-    return sums;
 }
 
 bool InUseCategory(const TessaryDocument& doc, int c) {
@@ -110,7 +56,9 @@ std::string CountedNoteText(const TessaryDocument& doc, int c, int r) {
 int CategoryWordTotal(Session& session, int c) {
     const TessaryDocument& doc = session.doc;
     if (!InUseCategory(doc, c)) return 0;
-    const std::int64_t total = SumCategory(doc, c, session.settings.WordCountMethod, true).words;
+    Sums sums;
+    SumCategory(doc, c, session.settings.WordCountMethod, true, PlainTextsOf(session), sums);
+    const std::int64_t total = sums.words;
     return static_cast<int>(std::min<std::int64_t>(total, std::numeric_limits<int>::max()));
 }
 
@@ -133,9 +81,11 @@ void ClearCategoryWordTotals(TessaryDocument& doc) {
         if (!doc.CategoryNotes[c].empty()) doc.CategoryNotes[c][0].tag = 0;
 }
 
-std::int64_t CategoryPlainLength(const TessaryDocument& doc, int c) {
-    if (!InUseCategory(doc, c)) return 0;
-    return SumCategory(doc, c, kPrintersRule, false).length;
+std::int64_t CategoryPlainLength(Session& session, int c) {
+    if (!InUseCategory(session.doc, c)) return 0;
+    Sums sums;
+    SumCategory(session.doc, c, kPrintersRule, false, PlainTextsOf(session), sums);
+    return sums.length;
 }
 
 void KeepSumsAcrossNoteChange(TessaryDocument& doc, int c, const CategorySums& kept,

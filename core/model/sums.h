@@ -33,7 +33,7 @@ void KeepSumsAcrossNoteChange(TessaryDocument& doc, int c, const CategorySums& k
                               std::string_view before, std::string_view after);
 
 // The characters of plain text of the notes of category c.
-std::int64_t CategoryPlainLength(const TessaryDocument& doc, int c);
+std::int64_t CategoryPlainLength(Session& session, int c);
 
 // The document count panel for TessaryCountFmt ("±1 word", "0 notes", " " when off).
 // Visits every note of columns 1 .. the grid's last column. The rich notes are read from
