@@ -1130,13 +1130,38 @@ bool QuickPlain::KeepsCodePage(std::string_view name, bool hasParam, long long p
 }
 
 bool QuickPlain::SkipRest(bool check) {
+    // Notes written by one program repeat the same font and colour tables: the last ones
+    // found good are remembered by their bytes (up to the closing brace), which decide
+    // the outcome alone.
+    struct Known {
+        std::string tables[2];
+        unsigned next = 0;
+    };
+    thread_local Known known;
+    const char* const start = p_;
+    if (check) {
+        const auto left = static_cast<std::size_t>(end_ - p_);
+        for (const std::string& table : known.tables)
+            if (!table.empty() && table.size() <= left &&
+                std::memcmp(p_, table.data(), table.size()) == 0) {
+                p_ += table.size();
+                --depth_;
+                return true;
+            }
+    }
     std::size_t depth = 1;
     while (p_ < end_) {
         char c = *p_++;
         if (c == '{') {
             ++depth;
         } else if (c == '}') {
-            if (--depth == 0) break;
+            if (--depth == 0) {
+                if (check && p_ - start <= 4096) {
+                    known.tables[known.next].assign(start, p_);
+                    known.next ^= 1;
+                }
+                break;
+            }
         } else if (c == '\\' && p_ < end_) {
             if (IsLetter(*p_)) {
                 const char* name = p_;

@@ -158,6 +158,7 @@ TEST(QuickPlain, AgreesWithTheParserOnRandomTexts) {
                                   "\\bin-1 ",
                                   "{\\pict 00}",
                                   "{\\fonttbl{\\f1\\fcharset0 A;}}",
+                                  "{\\fonttbl{\\f1\\fcharset161 G;}}",
                                   "\\v ",
                                   "\\v0 ",
                                   "\\cell ",
