@@ -7,8 +7,8 @@
 //     and all 1000 header badges from a filled cache;
 //   - all 1000 header badges in characters and in notes mode;
 //   - where the time goes: plain text of the rich-text notes, counting alone.
-// The first document count converts every rich-text note; the counts remember what
-// they learnt of each rich text, so later counts and the header badges do not.
+// The first document count converts every rich-text note into the session's plain texts,
+// so later counts (and Find Notes) do not.
 #include "args.h"
 #include "core/model/counts.h"
 #include "core/model/operations.h"
@@ -31,23 +31,23 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-// Wall time and the CPU time of this thread: on a machine shared with other work the
-// CPU time is the steadier figure.
+// Wall time and the CPU time of the process (every thread: the first count converts on
+// two): on a machine shared with other work the CPU time is the steadier figure.
 struct Time {
     double wall = 0, cpu = 0;
 };
 
-double ThreadCpuSeconds() {
+double CpuSeconds() {
     timespec ts{};
-    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
     return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
 }
 
 Time Measure(const std::function<void()>& work) {
     const auto start = Clock::now();
-    const double cpu = ThreadCpuSeconds();
+    const double cpu = CpuSeconds();
     work();
-    return {std::chrono::duration<double>(Clock::now() - start).count(), ThreadCpuSeconds() - cpu};
+    return {std::chrono::duration<double>(Clock::now() - start).count(), CpuSeconds() - cpu};
 }
 
 // The run with the median CPU time.

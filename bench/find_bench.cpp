@@ -3,15 +3,17 @@
 //   find_bench [PATH] [RUNS]   (default /tmp/tessary-synthetic.tyx, generated when missing; 3)
 // For a term found often and one found nowhere: grep's time, the first Find Notes after
 // opening (which converts the rich notes to plain text) with the threads it chooses and
-// with one, and a later Find Notes (from the kept plain texts); then bounded mode with
-// three terms against the slowest of them alone, and `tessary-cli find` less
-// `tessary-cli check` (the read). Milliseconds of the wall clock and of the processors
+// with one, and a later Find Notes (from the kept plain texts); the window's document count
+// after opening (which fills the plain texts) and the first Find Notes after it; then
+// bounded mode with three terms against the slowest of them alone, and `tessary-cli find`
+// less `tessary-cli check` (the read). Milliseconds of the wall clock and of the processors
 // (all threads; on a busy machine the fairer comparison), medians of RUNS.
 #include "args.h"
 #include "core/find/findnotes.h"
 #include "core/model/plaintexts.h"
 #include "core/model/quiet_uiport.h"
 #include "core/model/session.h"
+#include "core/model/sums.h"
 #include "core/storage/tyx.h"
 #include "synthetic.h"
 #include "timing.h"
@@ -136,7 +138,7 @@ int main(int argc, char** argv) {
     };
     const char* const terms[] = {"garden", "xylophone"};
     for (const char* term : terms) {
-        std::vector<Times> grep, cold, coldOne, warm, cliFind;
+        std::vector<Times> grep, cold, coldOne, warm, cliFind, counted, afterCount;
         std::size_t found = 0;
         for (int i = 0; i < runs; ++i) {
             grep.push_back(RunProgram({"grep", "-c", "-i", term, path}));
@@ -144,6 +146,14 @@ int main(int argc, char** argv) {
             cold.push_back(first.ms);
             found = first.found;
             coldOne.push_back(Find(session, term, false, true, 1).ms);
+            // The window counts the document after opening it, which fills the plain texts.
+            PlainTextsOf(session).Clear();
+            for (int c = 1; c <= kMaxCategories; ++c)
+                CategoryTextChanged(session.doc, c);
+            const double countStart = WallMs(), countCpu = ProcessMs();
+            TessaryCountCaption(session);
+            counted.push_back({WallMs() - countStart, ProcessMs() - countCpu});
+            afterCount.push_back(Find(session, term, false, false, 0).ms);
             warm.push_back(Find(session, term, false, false, 0).ms);
             const Times t = RunProgram({cli, "find", path, term});
             cliFind.push_back({t.wall - read.wall, t.cpu - read.cpu});
@@ -153,6 +163,8 @@ int main(int argc, char** argv) {
         line("first Find Notes (goal <= 2x):", cold, &g);
         line("first, one thread:", coldOne, &g);
         line("later Find Notes:", warm, &g);
+        line("document count after opening:", counted, nullptr);
+        line("first Find Notes after it:", afterCount, &g);
         line("tessary-cli find less check:", cliFind, &g);
         std::fflush(stdout);
     }

@@ -72,7 +72,7 @@ std::string HeaderCountBadge(Session& session, int c) {
         return total != 0 ? WordsBadge(total) : std::string();
     }
     case 2: {
-        const std::int64_t length = CategoryPlainLength(doc, c);
+        const std::int64_t length = CategoryPlainLength(session, c);
         return CharsBadge(length);
     }
     case 3: {

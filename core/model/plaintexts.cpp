@@ -5,9 +5,39 @@
 #include "core/model/session.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 #include <thread>
 
 namespace tessary {
+
+namespace {
+
+// A quick hash of a stored note: eight bytes at a time, each step a bijection of the state,
+// so texts of one length that differ in one block never share it.
+std::uint64_t HashOf(std::string_view text) {
+    constexpr std::uint64_t kMul = 0x9E3779B97F4A7C15ull;
+    std::uint64_t h = 0x243F6A8885A308D3ull, g = 0x13198A2E03707344ull;
+    const char* p = text.data();
+    std::size_t left = text.size();
+    for (; left >= 16; p += 16, left -= 16) {
+        std::uint64_t a, b;
+        std::memcpy(&a, p, 8);
+        std::memcpy(&b, p + 8, 8);
+        h = std::rotl(h ^ a, 29) * kMul;
+        g = std::rotl(g ^ b, 31) * kMul;
+    }
+    std::uint64_t a = 0, b = 0;
+    std::memcpy(&a, p, std::min<std::size_t>(left, 8));
+    if (left > 8) std::memcpy(&b, p + 8, left - 8);
+    h = std::rotl(h ^ a, 29) * kMul;
+    g = std::rotl(g ^ b, 31) * kMul;
+    h ^= std::rotl(g, 17);
+    h ^= h >> 31;
+    return h * 0xBF58476D1CE4E5B9ull;
+}
+
+} // namespace
 
 std::string_view NoteContentView(const TessaryDocument& doc, int c, int r) {
     const std::string_view text = doc.NoteText(c, r);
@@ -35,10 +65,12 @@ std::string_view PlainTexts::Converted(int c, int r, std::string_view stored,
     Slot& slot = slots[row];
     const auto source =
         static_cast<std::uint32_t>(std::min<std::size_t>(stored.size(), 0xFFFFFFFEu) + 1);
-    if (slot.source != source) {
+    const std::uint64_t hash = HashOf(stored);
+    if (slot.source != source || slot.hash != hash) {
         slot.plain = MakePlain(content);
         slot.plain.shrink_to_fit();
         slot.source = source;
+        slot.hash = hash;
     }
     return slot.plain;
 }

@@ -4,8 +4,10 @@
 //
 // The session owns one (PlainTextsOf); core/model/derived.h forgets a note's entry when
 // the note changes, a category's when its notes move, and all of them when the document
-// is replaced. Each entry also remembers the length of the text it came from, so that a
-// change that was never reported is still noticed when the length differs.
+// is replaced. Each entry also remembers the length and a hash of the text it came from,
+// so that a change that was never reported is still noticed (the document count, which
+// reads its rich notes from here, stays exact as it was when it remembered rich texts by
+// their content).
 //
 // Entries of different categories may be read and filled from different threads at the
 // same time (Find Notes gives each worker whole categories); one category belongs to one
@@ -57,6 +59,7 @@ private:
     struct Slot {
         std::string plain;
         std::uint32_t source = 0; // the length of the text it came from, plus one; 0: empty
+        std::uint64_t hash = 0;   // of the text it came from
     };
     std::array<std::vector<Slot>, kMaxCategories + 1> categories_;
 };

@@ -2,16 +2,22 @@
 
 #include "core/model/operations.h"
 #include "core/model/plainmemo.h"
+#include "core/model/plaintexts.h"
 #include "core/model/wordcount.h"
 
 #include <algorithm>
 #include <limits>
+#include <thread>
+#include <vector>
 
 namespace tessary {
 
 namespace {
 
 constexpr const char* kPlusMinus = "\xb1";
+
+// More notes than this to count are converted to plain text on two threads.
+constexpr std::size_t kNotesForTwoThreads = 20000;
 
 // What the counts add up over notes; a note whose plain text is empty adds nothing.
 struct Sums {
@@ -20,58 +26,18 @@ struct Sums {
     std::int64_t words = 0;  // by the method asked for, when asked for
 };
 
-// Adds up the notes of category c. Rich texts are looked up in the memo in batches, so
-// that the lookups of a batch wait for memory together.
-void SumCategory(const TessaryDocument& doc, int c, int method, bool words, RichTextMemo& memo,
-                 Sums& sums, std::size_t& richTexts) {
-    const int lane = method == kSpaceTabReturn ? 1 : 0;
-    auto add = [&](const PlainFacts& facts) {
-        if (facts.length == 0) return;
+// Adds up the notes of category c from the session's plain texts, which keep what they
+// convert: a rich note converted for the count is not converted again when Find Notes
+// searches it or the grid paints it.
+void SumCategory(const TessaryDocument& doc, int c, int method, bool words, PlainTexts& plains,
+                 Sums& sums) {
+    for (int r = doc.RowCount(c); r >= 1; --r) {
+        const std::string_view text = plains.Of(doc, c, r);
+        if (text.empty()) continue;
         ++sums.notes;
-        sums.length += facts.length;
-        sums.words += facts.words[lane];
-    };
-    struct Pending {
-        std::string_view text;
-        std::uint64_t hash;
-    };
-    constexpr int kBatch = 32;
-    Pending batch[kBatch];
-    int pending = 0;
-    auto flush = [&] {
-        for (int k = 0; k < pending; ++k)
-            add(memo.Facts(batch[k].text, batch[k].hash));
-        pending = 0;
-    };
-    const int entries = static_cast<int>(doc.CategoryNotes[c].size());
-    for (int r = 1; r < entries; ++r) {
-        const Content content(doc, c, r);
-        const std::string_view text = content.view();
-        if (!IsRtf(text)) {
-            if (text.empty()) continue;
-            ++sums.notes;
-            sums.length += static_cast<std::int64_t>(text.size());
-            if (words) sums.words += CountWords(text, method);
-            continue;
-        }
-        ++richTexts;
-        if (content.copied()) { // lives only as long as `content`
-            add(memo.Facts(text));
-            continue;
-        }
-        const std::uint64_t hash = RichTextMemo::KeyOf(text);
-        memo.Prefetch(hash);
-        batch[pending++] = {text, hash};
-        if (pending == kBatch) flush();
+        sums.length += static_cast<std::int64_t>(text.size());
+        if (words) sums.words += CountWords(text, method);
     }
-    flush();
-}
-
-Sums SumCategory(const TessaryDocument& doc, int c, int method, bool words) {
-    Sums sums;
-    std::size_t richTexts = 0;
-    SumCategory(doc, c, method, words, Memo(), sums, richTexts);
-    return sums;
 }
 
 bool InUseCategory(const TessaryDocument& doc, int c) {
@@ -90,7 +56,9 @@ std::string CountedNoteText(const TessaryDocument& doc, int c, int r) {
 int CategoryWordTotal(Session& session, int c) {
     const TessaryDocument& doc = session.doc;
     if (!InUseCategory(doc, c)) return 0;
-    const std::int64_t total = SumCategory(doc, c, session.settings.WordCountMethod, true).words;
+    Sums sums;
+    SumCategory(doc, c, session.settings.WordCountMethod, true, PlainTextsOf(session), sums);
+    const std::int64_t total = sums.words;
     return static_cast<int>(std::min<std::int64_t>(total, std::numeric_limits<int>::max()));
 }
 
@@ -113,9 +81,11 @@ void ClearCategoryWordTotals(TessaryDocument& doc) {
         if (!doc.CategoryNotes[c].empty()) doc.CategoryNotes[c][0].tag = 0;
 }
 
-std::int64_t CategoryPlainLength(const TessaryDocument& doc, int c) {
-    if (!InUseCategory(doc, c)) return 0;
-    return SumCategory(doc, c, kPrintersRule, false).length;
+std::int64_t CategoryPlainLength(Session& session, int c) {
+    if (!InUseCategory(session.doc, c)) return 0;
+    Sums sums;
+    SumCategory(session.doc, c, kPrintersRule, false, PlainTextsOf(session), sums);
+    return sums.length;
 }
 
 void KeepSumsAcrossNoteChange(TessaryDocument& doc, int c, const CategorySums& kept,
@@ -163,28 +133,35 @@ std::string TessaryCountCaption(Session& session) {
             s.valid = false;
         doc.CountSumsMethod = key;
     }
-    RichTextMemo& memo = Memo();
+    auto stale = [&](int c) {
+        const CategorySums& kept = doc.CountSums[static_cast<std::size_t>(c)];
+        return !kept.valid || kept.entries != doc.CategoryNotes[static_cast<std::size_t>(c)].size();
+    };
+    // The rich notes of the categories to count are converted first, on two threads when
+    // there are many.
+    std::vector<int> counting;
+    std::size_t notes = 0;
+    for (int c = 1; c <= last; ++c)
+        if (stale(c)) {
+            counting.push_back(c);
+            notes += doc.CategoryNotes[static_cast<std::size_t>(c)].size();
+        }
+    PlainTexts& plains = PlainTextsOf(session);
+    if (notes >= kNotesForTwoThreads && std::thread::hardware_concurrency() >= 2)
+        plains.Fill(doc, counting, 2);
     Sums sums;
-    bool counting = false;
-    int counted = 0;
-    std::size_t richTexts = 0;
     for (int c = 1; c <= last; ++c) {
         CategorySums& kept = doc.CountSums[static_cast<std::size_t>(c)];
-        const std::size_t entries = doc.CategoryNotes[static_cast<std::size_t>(c)].size();
-        if (!kept.valid || kept.entries != entries) {
-            if (!counting) memo.BeginPass();
-            counting = true;
-            ++counted;
+        if (stale(c)) {
             Sums one;
-            SumCategory(doc, c, method, mode == 1, memo, one, richTexts);
-            kept = {one.words, one.length, one.notes, entries, true};
+            SumCategory(doc, c, method, mode == 1, plains, one);
+            kept = {one.words, one.length, one.notes,
+                    doc.CategoryNotes[static_cast<std::size_t>(c)].size(), true};
         }
         sums.words += kept.words;
         sums.length += kept.length;
         sums.notes += kept.notes;
     }
-    // Only a pass over every category tells which remembered texts are gone.
-    if (counting && counted == last) memo.EndPass(richTexts);
     const std::int64_t total = mode == 1 ? sums.words : mode == 2 ? sums.length : sums.notes;
     static constexpr const char* kUnits[] = {"", " word", " char", " note"};
     std::string caption = mode == 1 ? std::string(kPlusMinus) : std::string();

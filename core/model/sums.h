@@ -33,12 +33,13 @@ void KeepSumsAcrossNoteChange(TessaryDocument& doc, int c, const CategorySums& k
                               std::string_view before, std::string_view after);
 
 // The characters of plain text of the notes of category c.
-std::int64_t CategoryPlainLength(const TessaryDocument& doc, int c);
+std::int64_t CategoryPlainLength(Session& session, int c);
 
 // The document count panel for TessaryCountFmt ("±1 word", "0 notes", " " when off).
-// Visits every note of columns 1 .. the grid's last column. What the counts learn of a
-// rich text (its plain length and words) is remembered by the text's content, per
-// thread, so only the first count after a rich note changed converts it again.
+// Visits every note of columns 1 .. the grid's last column. The rich notes are read from
+// the session's plain texts (PlainTextsOf), which the count fills, on two threads for a
+// large document: the first count after opening converts them once for the count, Find
+// Notes and the grid alike.
 std::string TessaryCountCaption(Session& session);
 
 } // namespace tessary

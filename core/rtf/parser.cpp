@@ -988,10 +988,396 @@ void Parser::ControlWord(const char* name, std::size_t len, bool hasParam, long 
     }
 }
 
+// What a byte of text in code page 1252 (raw or as \'hh) adds to plain text.
+struct ByteOutput {
+    enum Kind : std::uint8_t { Nothing, Paragraph, Bytes } kind = Nothing;
+    std::uint8_t size = 0;
+    char bytes[2] = {};
+};
+
+// Every byte through the same decoder and plain-text mapping the parser and its sink use.
+const std::array<ByteOutput, 256>& ByteOutputs() {
+    static const std::array<ByteOutput, 256> table = [] {
+        std::array<ByteOutput, 256> t{};
+        ByteDecoder decoder;
+        decoder.SetCodePage(1252);
+        for (int b = 0; b < 256; ++b) {
+            char32_t out[2];
+            const int n = decoder.Feed(static_cast<unsigned char>(b), out);
+            ByteOutput& o = t[static_cast<std::size_t>(b)];
+            if (n != 1 || (out[0] >= 0xD800 && out[0] <= 0xDFFF)) {
+                o.kind = ByteOutput::Nothing; // never in a single-byte code page
+                continue;
+            }
+            const char32_t c = out[0];
+            if (c < 0x20 && c != '\t' && c != 0x0B) {
+                o.kind = c == '\r' ? ByteOutput::Paragraph : ByteOutput::Nothing;
+                continue;
+            }
+            char buf[4];
+            const std::size_t size = PlainBytes(c, false, buf);
+            o.kind = ByteOutput::Bytes;
+            o.size = static_cast<std::uint8_t>(size);
+            std::memcpy(o.bytes, buf, std::min<std::size_t>(size, 2));
+        }
+        return t;
+    }();
+    return table;
+}
+
+// The plain text of the common note, for QuickPlain1252. It follows the parser's reading of
+// groups, skipped characters after \u, ignorable destinations and paragraph marks step by
+// step, and gives up on whatever would need more: another code page, a font in another code
+// page, hidden text, tables, deep nesting.
+class QuickPlain {
+public:
+    QuickPlain(std::string_view rtf, std::string& out)
+        : p_(rtf.data()), end_(rtf.data() + rtf.size()), out_(out) {
+        out_.clear();
+    }
+
+    bool Run();
+
+private:
+    static constexpr std::size_t kMaxQuickDepth = 64;
+
+    void Flush() {
+        if (pendingPara_) {
+            pendingPara_ = false;
+            out_.append("\r\n", 2);
+        }
+    }
+    void Paragraph() {
+        Flush();
+        pendingPara_ = true;
+    }
+    // A character of text; false when it is one the parser treats in a way not followed here.
+    bool Char(char32_t c) {
+        if (c < 0x20 && c != '\t' && c != 0x0B) {
+            if (c == '\r') Paragraph();
+            return true;
+        }
+        if (c >= 0xD800 && c <= 0xDFFF) return false;
+        Flush();
+        char buf[4];
+        out_.append(buf, PlainBytes(c, false, buf));
+        return true;
+    }
+    void Byte(unsigned char b) {
+        const ByteOutput& o = bytes_[b];
+        if (o.kind == ByteOutput::Nothing) return;
+        if (o.kind == ByteOutput::Paragraph) {
+            Paragraph();
+            return;
+        }
+        Flush();
+        out_.append(o.bytes, o.size);
+    }
+
+    bool ReadParam(long long& value) {
+        const char* q = p_;
+        bool negative = false;
+        if (q < end_ && *q == '-') {
+            negative = true;
+            ++q;
+        }
+        if (q >= end_ || *q < '0' || *q > '9') return false;
+        long long v = 0;
+        while (q < end_ && *q >= '0' && *q <= '9') {
+            if (v < 100000000000LL) v = v * 10 + (*q - '0');
+            ++q;
+        }
+        p_ = q;
+        value = negative ? -v : v;
+        return true;
+    }
+    static bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+    void SkipBinary(long long n) {
+        if (n <= 0) return;
+        auto left = static_cast<unsigned long long>(end_ - p_);
+        p_ += static_cast<std::ptrdiff_t>(std::min<unsigned long long>(left, n));
+    }
+
+    // Passes the rest of the current group and its closing brace as the parser's skipping
+    // does. With `check`, the group is one the parser reads for its tables (fonts, colours):
+    // false when a word in it changes how the text's bytes are read.
+    bool SkipRest(bool check);
+    // Whether a word met in the font or colour table keeps every byte of text in 1252.
+    static bool KeepsCodePage(std::string_view name, bool hasParam, long long param);
+
+    bool ControlWord(const char* name, std::size_t len, bool hasParam, long long param);
+
+    const char* p_;
+    const char* end_;
+    std::string& out_;
+    const std::array<ByteOutput, 256>& bytes_ = ByteOutputs();
+    std::uint8_t uc_[kMaxQuickDepth + 2] = {1, 1}; // \uc of each open group
+    std::size_t depth_ = 1;                        // as the parser's stack: 1 outside any group
+    int skip_ = 0;
+    bool star_ = false;
+    bool pendingPara_ = false;
+};
+
+bool QuickPlain::KeepsCodePage(std::string_view name, bool hasParam, long long param) {
+    if (name == "fcharset") {
+        if (!hasParam || param < 0 || param > 255) return true;
+        const int cp = CodePageOfCharset(int(param));
+        return cp == 0 || cp == 1252;
+    }
+    if (name == "ansicpg") return !hasParam || param <= 0 || param >= 100000 || param == 1252;
+    return name != "cpg" && name != "mac" && name != "pc" && name != "pca";
+}
+
+bool QuickPlain::SkipRest(bool check) {
+    // Notes written by one program repeat the same font and colour tables: the last ones
+    // found good are remembered by their bytes (up to the closing brace), which decide
+    // the outcome alone.
+    struct Known {
+        std::string tables[2];
+        unsigned next = 0;
+    };
+    thread_local Known known;
+    const char* const start = p_;
+    if (check) {
+        const auto left = static_cast<std::size_t>(end_ - p_);
+        for (const std::string& table : known.tables)
+            if (!table.empty() && table.size() <= left &&
+                std::memcmp(p_, table.data(), table.size()) == 0) {
+                p_ += table.size();
+                --depth_;
+                return true;
+            }
+    }
+    std::size_t depth = 1;
+    while (p_ < end_) {
+        char c = *p_++;
+        if (c == '{') {
+            ++depth;
+        } else if (c == '}') {
+            if (--depth == 0) {
+                if (check && p_ - start <= 4096) {
+                    known.tables[known.next].assign(start, p_);
+                    known.next ^= 1;
+                }
+                break;
+            }
+        } else if (c == '\\' && p_ < end_) {
+            if (IsLetter(*p_)) {
+                const char* name = p_;
+                while (p_ < end_ && IsLetter(*p_))
+                    ++p_;
+                const std::size_t len = std::size_t(p_ - name);
+                long long param = 0;
+                const bool hasParam = ReadParam(param);
+                if (p_ < end_ && *p_ == ' ') ++p_;
+                if (len == 3 && std::memcmp(name, "bin", 3) == 0 && hasParam) {
+                    // The parser reads the tables' bytes itself; binary data there is
+                    // rare enough not to follow.
+                    if (check) return false;
+                    SkipBinary(param);
+                }
+                if (check && !KeepsCodePage({name, len}, hasParam, param)) return false;
+            } else {
+                ++p_;
+            }
+        }
+    }
+    --depth_;
+    return true;
+}
+
+bool QuickPlain::ControlWord(const char* name, std::size_t len, bool hasParam, long long param) {
+    const WordDef* def = len <= kMaxWordLetters ? Words().Find(name, len) : nullptr;
+    const Cw kind = def ? def->kind : Cw::Unknown;
+    if (star_) {
+        star_ = false;
+        if (depth_ <= 2) return true;
+        if (kind == Cw::NestTableProps) return false;
+        return SkipRest(kind == Cw::FontTable || kind == Cw::ColorTable);
+    }
+    switch (kind) {
+    case Cw::Skip:
+        return depth_ <= 2 || SkipRest(false);
+    case Cw::FontTable:
+    case Cw::ColorTable:
+        return depth_ <= 2 || SkipRest(true);
+    case Cw::NestTableProps:
+    case Cw::Cell:
+    case Cw::Row:
+    case Cw::Cpg:
+        return false;
+    case Cw::Hidden:
+        return hasParam && param == 0;
+    case Cw::Par:
+        Paragraph();
+        return true;
+    case Cw::Char:
+        return Char(def->value);
+    case Cw::Uc:
+        if (hasParam) uc_[depth_] = std::uint8_t(ClampInt(param, 0, kMaxUc));
+        return true;
+    case Cw::U: {
+        if (!hasParam) return true;
+        const char32_t c = param < -32768 || param > 0x10FFFF ? 0xFFFD
+                           : param < 0                        ? char32_t(param + 65536)
+                                                              : char32_t(param);
+        skip_ = uc_[depth_];
+        return Char(c);
+    }
+    case Cw::AnsiCpg:
+    case Cw::CodePageName:
+    case Cw::FCharset:
+        return KeepsCodePage({name, len}, hasParam, param);
+    case Cw::Bin:
+        if (hasParam) SkipBinary(param);
+        return true;
+    default:
+        return true; // formatting, which plain text does not show
+    }
+}
+
+bool QuickPlain::Run() {
+    while (p_ < end_) {
+        const auto c = static_cast<unsigned char>(*p_);
+        switch (kClass[c]) {
+        case kText: {
+            const char* start = p_;
+            const char* q = p_ + 1;
+            while (q < end_ && kClass[static_cast<unsigned char>(*q)] == kText)
+                ++q;
+            p_ = q;
+            if (skip_ > 0) {
+                const std::size_t n =
+                    std::min<std::size_t>(std::size_t(skip_), std::size_t(p_ - start));
+                skip_ -= int(n);
+                start += n;
+                if (start == p_) break;
+            }
+            Flush();
+            out_.append(start, std::size_t(p_ - start));
+            break;
+        }
+        case kHigh:
+            ++p_;
+            if (skip_ > 0) {
+                --skip_;
+                break;
+            }
+            Byte(c);
+            break;
+        case kIgnore:
+            ++p_;
+            break;
+        case kOpen:
+            ++p_;
+            skip_ = 0;
+            star_ = false;
+            if (depth_ > kMaxQuickDepth) return false;
+            uc_[depth_ + 1] = uc_[depth_];
+            ++depth_;
+            break;
+        case kClose:
+            ++p_;
+            skip_ = 0;
+            star_ = false;
+            if (depth_ <= 1) break; // a stray brace
+            if (depth_ == 2) {      // the document's own group: the end
+                p_ = end_;
+                break;
+            }
+            --depth_;
+            break;
+        case kBackslash: {
+            ++p_;
+            if (p_ >= end_) break;
+            if (IsLetter(*p_)) {
+                const char* name = p_;
+                while (p_ < end_ && IsLetter(*p_))
+                    ++p_;
+                const std::size_t len = std::size_t(p_ - name);
+                long long param = 0;
+                const bool hasParam = ReadParam(param);
+                if (p_ < end_ && *p_ == ' ') ++p_;
+                if (skip_ > 0) {
+                    --skip_;
+                    if (len == 3 && std::memcmp(name, "bin", 3) == 0 && hasParam) SkipBinary(param);
+                    break;
+                }
+                if (!ControlWord(name, len, hasParam, param)) return false;
+                break;
+            }
+            const char sym = *p_++;
+            if (skip_ > 0 && sym != '\r' && sym != '\n') {
+                --skip_;
+                if (sym == '\'')
+                    for (int i = 0;
+                         i < 2 && p_ < end_ && std::isxdigit(static_cast<unsigned char>(*p_)); ++i)
+                        ++p_;
+                break;
+            }
+            if (sym == '\'') {
+                int value = 0, digits = 0;
+                while (digits < 2 && p_ < end_) {
+                    const char h = *p_;
+                    const int d = h >= '0' && h <= '9'   ? h - '0'
+                                  : h >= 'a' && h <= 'f' ? h - 'a' + 10
+                                  : h >= 'A' && h <= 'F' ? h - 'A' + 10
+                                                         : -1;
+                    if (d < 0) break;
+                    value = value * 16 + d;
+                    ++digits;
+                    ++p_;
+                }
+                if (digits > 0) Byte(static_cast<unsigned char>(value));
+                break; // the ignorable-destination mark stays, as in the parser
+            }
+            if (star_ && sym != '*') return false; // a mark not followed by a word
+            switch (sym) {
+            case '\\':
+            case '{':
+            case '}':
+                Flush();
+                out_.push_back(sym);
+                break;
+            case '*':
+                star_ = true;
+                break;
+            case '~':
+                Char(0x00A0);
+                break;
+            case '-':
+                Char(0x00AD);
+                break;
+            case '_':
+                Char(0x2011);
+                break;
+            case '\r':
+            case '\n':
+                Paragraph();
+                break;
+            case '\t':
+                Char('\t');
+                break;
+            default:
+                break;
+            }
+            break;
+        }
+        }
+        if (star_ && p_ < end_ && *p_ != '\\') return false; // a mark not followed by a word
+    }
+    // A paragraph mark at the very end of a document adds nothing.
+    return true;
+}
 } // namespace
 
 void Parse(std::string_view rtf, Sink& sink, Tables& tables, bool fragment) {
     Parser(rtf, sink, tables, fragment).Run();
+}
+
+bool QuickPlain1252(std::string_view rtf, std::string& out) {
+    return QuickPlain(rtf, out).Run();
 }
 
 } // namespace tessary::rtf::detail

@@ -74,6 +74,12 @@ public:
 // Never fails: unbalanced, truncated or nonsensical input is read as far as it makes sense.
 void Parse(std::string_view rtf, Sink& sink, Tables& tables, bool fragment);
 
+// The plain text of a whole document in Windows-1252, exactly as Parse with a plain-text
+// sink gives it, in one pass that keeps no tables: for the common note in the document code
+// page 1252 whose fonts are all in that code page, without hidden text or tables. Returns
+// false, leaving `out` unspecified, for anything else; the caller then parses.
+bool QuickPlain1252(std::string_view rtf, std::string& out);
+
 } // namespace tessary::rtf::detail
 
 namespace tessary::rtf::detail {

@@ -84,6 +84,15 @@ std::string Extract(std::string_view rtf, bool utf8, std::size_t maxChars) {
 } // namespace
 
 std::string PlainText1252(std::string_view rtf, std::size_t maxChars) {
+    // Most notes take the quick path; the text is built in a buffer kept by the thread, so
+    // the result is allocated once at its size.
+    thread_local std::string scratch;
+    if (detail::QuickPlain1252(rtf, scratch)) {
+        const std::size_t size = maxChars > 0 ? std::min(maxChars, scratch.size()) : scratch.size();
+        std::string text(scratch.data(), size);
+        if (scratch.capacity() > (std::size_t{1} << 20)) std::string().swap(scratch);
+        return text;
+    }
     return Extract(rtf, false, maxChars);
 }
 

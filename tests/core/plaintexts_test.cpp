@@ -1,13 +1,17 @@
 #include "core/model/plaintexts.h"
 
+#include "core/find/findnotes.h"
 #include "core/model/derived.h"
 #include "core/model/options.h"
 #include "core/model/plaintext.h"
 #include "core/model/session.h"
+#include "core/model/sums.h"
+#include "core/model/wordcount.h"
 #include "support/scripted_port.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -118,6 +122,119 @@ TEST(PlainTexts, FillingWithTwoThreadsGivesTheSameTexts) {
         for (int r = 1; r <= 40; ++r)
             ASSERT_EQ(plains.Of(session.doc, c, r), MakePlain(session.doc.NoteText(c, r)))
                 << c << ":" << r;
+}
+
+// A document large enough for the count to convert on two threads: rich notes of several
+// shapes (escaped accents, Unicode beyond the code page, a hidden word the quick path
+// leaves to the parser, nothing visible), plain notes and linked notes.
+void FillLarge(Session& session, int categories, int rows) {
+    for (int c = 1; c <= categories; ++c) {
+        std::vector<std::string> notes;
+        StringList options(1);
+        for (int r = 1; r <= rows; ++r) {
+            const std::string n = std::to_string(c * rows + r);
+            options.emplace_back(r % 7 == 0 ? " [Linked]" : "");
+            switch (r % 7) {
+            case 0:
+                notes.push_back("/nowhere/" + n + ".rtf\x01{\\rtf1 linked garden " + n + "}");
+                break;
+            case 1:
+                notes.push_back("{\\rtf1\\ansi{\\fonttbl{\\f0\\fcharset0 Arial;}}\\f0 caf\\'e9 " +
+                                n + "\\par garden\\par}");
+                break;
+            case 2:
+                notes.push_back("{\\rtf1 \\u915? gamma \\b " + n + "\\b0}");
+                break;
+            case 3:
+                notes.push_back("{\\rtf1 seen \\v garden\\v0  " + n + "}");
+                break;
+            case 4:
+                notes.push_back("{\\rtf1 {\\*\\generator x;}}");
+                break;
+            default:
+                notes.push_back("plain garden " + n);
+                break;
+            }
+        }
+        Fill(session, c, notes);
+        session.doc.OptionLines[c] = options;
+    }
+    session.view.GridColCount = categories + 1;
+}
+
+TEST(PlainTexts, TheDocumentCountFillsThemForFindNotes) {
+    test::ScriptedPort port;
+    Session session(port);
+    FillLarge(session, 4, 6000);
+    session.settings.TessaryCountFmt = 1;
+    PlainTexts& plains = PlainTextsOf(session);
+    const std::string caption = TessaryCountCaption(session);
+
+    // What the count left equals a fresh conversion of every note, and reading it
+    // converts nothing more.
+    std::size_t rich = 0;
+    std::vector<std::string> kept;
+    const std::uint64_t before = MakePlainCallCount();
+    for (int c = 1; c <= 4; ++c)
+        for (int r = 1; r <= 6000; ++r)
+            kept.emplace_back(plains.Of(session.doc, c, r));
+    EXPECT_EQ(MakePlainCallCount(), before);
+    std::int64_t words = 0;
+    for (int c = 1, k = 0; c <= 4; ++c)
+        for (int r = 1; r <= 6000; ++r, ++k) {
+            const std::string content = NoteContent(session.doc, c, r);
+            rich += IsRtf(content);
+            ASSERT_EQ(kept[static_cast<std::size_t>(k)], MakePlain(content)) << c << ":" << r;
+            words += CountWords(MakePlain(content), session.settings.WordCountMethod);
+        }
+    EXPECT_EQ(plains.Entries(), rich);
+    EXPECT_EQ(caption, "\xb1" + FormatCount(words) + " words");
+
+    // Find Notes then searches them without converting any note again.
+    FindRequest request;
+    request.text = "garden";
+    const std::uint64_t beforeFind = MakePlainCallCount();
+    const FindNotesResult found = FindNotes(session, request, false);
+    EXPECT_EQ(MakePlainCallCount(), beforeFind);
+    std::size_t expected = 0;
+    for (int c = 1; c <= 4; ++c)
+        for (int r = 1; r <= 6000; ++r)
+            expected += r % 7 != 0 &&
+                        MakePlain(session.doc.NoteText(c, r)).find("garden") != std::string::npos;
+    EXPECT_EQ(found.found.size(), expected);
+}
+
+TEST(PlainTexts, AChangeAfterTheCountIsSeenByTheCountAndByFind) {
+    test::ScriptedPort port;
+    Session session(port);
+    FillLarge(session, 4, 6000);
+    session.settings.TessaryCountFmt = 1;
+    session.settings.WordCountMethod = 1;
+    auto& notes = session.doc.CategoryNotes;
+    notes[2][10].text = "{\\rtf1 pear pie}";
+    const std::string counted = TessaryCountCaption(session);
+    auto find = [&](const char* text) {
+        FindRequest request;
+        request.text = text;
+        std::vector<std::string> cells;
+        for (const CellRef& cell : FindNotes(session, request, false).found)
+            cells.push_back(std::to_string(CellCategory(cell)) + ":" +
+                            std::to_string(CellRow(cell)));
+        return cells;
+    };
+    EXPECT_TRUE(find("applepie").empty());
+    // Of the same length as before.
+    notes[2][10].text = "{\\rtf1 applepie}";
+    NoteChanged(session, 2, 10);
+    EXPECT_EQ(find("applepie"), std::vector<std::string>{"2:10"});
+    EXPECT_TRUE(find("pear pie").empty());
+    // Two words became one.
+    const std::string recounted = TessaryCountCaption(session);
+    auto number = [](std::string caption) {
+        caption.erase(std::remove(caption.begin(), caption.end(), ','), caption.end());
+        return std::stoll(caption.substr(1));
+    };
+    EXPECT_EQ(number(recounted), number(counted) - 1);
 }
 
 } // namespace
