@@ -22,12 +22,17 @@
 //   framed  the same with rows 76 pixels, 10 rows high (4 x 10 cells).
 // Runs on the offscreen platform unless QT_QPA_PLATFORM says otherwise.
 //
+// With TESSARY_GRID_COUNTED=1 the document count runs after loading, as the window does
+// when it shows a document with its count panel on (the default): the plain texts and the
+// category totals it leaves behind are then what a jump finds.
+//
 // With TESSARY_GRID_DUMP set to a folder, every scroll and jump frame is also written
 // there as a PNG and listed with a hash of its pixels in frames.txt (outside the timed
 // part), so that the frames of two builds can be compared pixel for pixel.
 #include "args.h"
 #include "core/model/options.h"
 #include "core/model/quiet_uiport.h"
+#include "core/model/sums.h"
 #include "core/storage/tyx.h"
 #include "grid/notegrid.h"
 #include "synthetic.h"
@@ -184,6 +189,11 @@ int main(int argc, char** argv) {
         std::printf("%s: read in %.0f ms\n", doc->name, WallMs() - w0);
         TurnEverythingOn(doc->session);
         SetGoals(doc->session);
+        if (qEnvironmentVariableIntValue("TESSARY_GRID_COUNTED") == 1) {
+            const double c0 = WallMs();
+            TessaryCountCaption(doc->session);
+            std::printf("%s: counted in %.0f ms\n", doc->name, WallMs() - c0);
+        }
     }
 
     const Layout layouts[] = {
