@@ -264,13 +264,21 @@ std::size_t RandomCommand(Fixture& f, std::mt19937& rng) {
     return which;
 }
 
+// The sanitizer builds run the same commands, fewer of them: each step writes the document
+// three times, and under instrumentation the full run alone takes minutes.
+#ifdef TESSARY_INSTRUMENTED
+constexpr int kRandomCommands = 300;
+#else
+constexpr int kRandomCommands = 1500;
+#endif
+
 TEST(UndoHistoryTest, RandomCommandsUndoneAndRedoneGiveTheDocumentBackByteForByte) {
     for (unsigned seed : {1u, 2u, 3u}) {
         Fixture f;
         std::mt19937 rng(seed);
         RandomDocument(f, rng);
         const std::string start = f.Tyx();
-        for (int i = 0; i < 1500; ++i) {
+        for (int i = 0; i < kRandomCommands; ++i) {
             // Each command undone at once gives the document before it, and redone the
             // one after it.
             const std::string before = f.Tyx();
