@@ -118,6 +118,7 @@ NavigatorPanes::NavigatorPanes(Session& session, QWidget& gridHost, QWidget& edi
     gridBox_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     gridBox_->installEventFilter(this);
     gridBox_->setMouseTracking(true);
+    gridViewport_ = gridBox_->viewport();
     gridBox_->viewport()->installEventFilter(this);
     BuildGridMenu();
     gridBox_->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -271,7 +272,7 @@ bool NavigatorPanes::eventFilter(QObject* watched, QEvent* event) {
         }
         return QObject::eventFilter(watched, event);
     }
-    if (watched == gridBox_->viewport()) {
+    if (watched == gridViewport_) {
         if (event->type() == QEvent::MouseMove) {
             const QModelIndex index =
                 gridBox_->indexAt(static_cast<QMouseEvent*>(event)->position().toPoint());

@@ -130,6 +130,9 @@ private:
     bool editorRefillPending_ = false;
     QComboBox* gridChooser_ = nullptr;
     QListView* gridBox_ = nullptr;
+    // The list's viewport as it was when watched: the filter hears it while the list goes,
+    // when the list can no longer be asked for it.
+    const QObject* gridViewport_ = nullptr;
     QTextEdit* preview_ = nullptr;
     QComboBox* editorChooser_ = nullptr;
     QListView* editorBox_ = nullptr;

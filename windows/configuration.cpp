@@ -162,6 +162,12 @@ QWidget* TConfiguration::BuildSavePage() {
     return page;
 }
 
+// The application's focus changes reach the dialog until it stops hearing them: its
+// controls give up the focus while the widget part of it is being taken down.
+TConfiguration::~TConfiguration() {
+    disconnect(qApp, nullptr, this, nullptr);
+}
+
 void TConfiguration::SecondsEdited() {
     timed_->setChecked(true);
 }

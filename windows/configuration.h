@@ -63,6 +63,7 @@ public:
     // `dialogs` offers the colour and font dialogs; the class-name question goes through
     // the session's user interface.
     TConfiguration(Session& session, EditorDialogs& dialogs, QWidget* parent);
+    ~TConfiguration() override;
 
     // Fills every control from the current settings and document; the first showing
     // brings "Save Options" to the front, later ones keep the page last shown.
